@@ -1,0 +1,50 @@
+#pragma once
+
+#include "uConexao.h"
+#include "uMoeda.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+
+// One statement on a connection, with named parameters (":nome"). Values are
+// converted for the engine on the way in (dates, times, money, booleans) and read
+// back through the same dialect. Failures throw TErroBanco with the server's text.
+class TConsulta {
+public:
+    TConsulta(TConexao& conexao, const QString& sql);
+
+    TConsulta& Param(const QString& nome, const QVariant& valor);
+    TConsulta& Param(const QString& nome, TMoeda valor) { return Param(nome, QVariant::fromValue(valor)); }
+    TConsulta& Params(const QVariantMap& valores);
+
+    // Runs the statement; false never: a failure throws.
+    TConsulta& Executar();
+    bool Proximo() { return FQuery.next(); }
+    // Runs and moves to the first row; false when there is none.
+    bool Abrir() { Executar(); return Proximo(); }
+
+    QVariant Valor(const QString& coluna) const;
+    QVariant Valor(int indice) const { return FQuery.value(indice); }
+    // NULL reads as an empty text (some drivers would give "0" for a NULL number).
+    QString Texto(const QString& coluna) const;
+    int Inteiro(const QString& coluna) const { return Valor(coluna).toInt(); }
+    qlonglong Longo(const QString& coluna) const { return Valor(coluna).toLongLong(); }
+    bool Bool(const QString& coluna) const { return TDialeto::LerBool(Valor(coluna)); }
+    bool Nulo(const QString& coluna) const { return Valor(coluna).isNull(); }
+    TMoeda Moeda(const QString& coluna) const;
+    QDateTime DataHora(const QString& coluna) const;
+    QDate Data(const QString& coluna) const;
+    QTime Hora(const QString& coluna) const;
+
+    QSqlRecord Registro() const { return FQuery.record(); }
+    int LinhasAfetadas() const { return FQuery.numRowsAffected(); }
+    QSqlQuery& Query() { return FQuery; }
+    const TDialeto& Dialeto() const { return FConexao.Dialeto(); }
+
+private:
+    TConexao& FConexao;
+    QString FSql;
+    QSqlQuery FQuery;
+    QVariantMap FValores;
+};

@@ -1,0 +1,495 @@
+#include "uDialeto.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString Principal() { return QStringLiteral("KV_Principal"); }
+
+bool EhPrincipal(const QString& base)
+{
+    return base.isEmpty() || base.compare(Principal(), Qt::CaseInsensitive) == 0;
+}
+
+// Runs a read with bound values; the query is returned positioned before its first row.
+QSqlQuery Ler(QSqlDatabase& db, const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+bool TemLinha(QSqlDatabase& db, const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q = Ler(db, sql, valores);
+    return q.next();
+}
+
+// ---------------------------------------------------------------------------------------
+class TDialetoSQLite final : public TDialeto {
+public:
+    TMotor Motor() const override { return TMotor::SQLite; }
+    QString Nome() const override { return QStringLiteral("SQLite"); }
+    QString DriverQt() const override { return QStringLiteral("QSQLITE"); }
+
+    QString DefinicaoColuna(const QString& definicao) const override
+    {
+        const TDefinicao d = Interpretar(definicao);
+        QString tipo;
+        if (d.Tipo == u"INT" || d.Tipo == u"BIT" || d.Tipo == u"MONEY")
+            tipo = QStringLiteral("INTEGER");   // money as ten-thousandths: exact sums
+        else if (d.Tipo == u"VARBINARY" || d.Tipo == u"IMAGE")
+            tipo = QStringLiteral("BLOB");
+        else if (d.Tipo == u"VARCHAR" || d.Tipo == u"CHAR")
+            tipo = d.Tamanho.isEmpty() || d.Tamanho == u"MAX" ? QStringLiteral("TEXT")
+                                                              : QStringLiteral("VARCHAR(%1)").arg(d.Tamanho);
+        else
+            tipo = QStringLiteral("TEXT");      // DATETIME and TIME as ISO text, sortable
+        QString s = tipo;
+        if (d.NaoNulo)
+            s += QStringLiteral(" NOT NULL");
+        if (!d.Padrao.isEmpty())
+            s += QStringLiteral(" DEFAULT ") + Padrao(d);
+        return s;
+    }
+
+    QStringList AdicionarColuna(QSqlDatabase& db, const QString& base, const QString& tabela,
+                                const QString& coluna, const QString& definicao) const override
+    {
+        const TDefinicao d = Interpretar(definicao);
+        const QString def = DefinicaoColuna(definicao);
+        // SQLite adds in place only columns with a constant default, or nullable ones.
+        if (!PadraoAgora(d.Padrao) && (!d.NaoNulo || !d.Padrao.isEmpty()))
+            return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(Qualificar(base, tabela), coluna, def)};
+        return Reconstruir(db, base, tabela, coluna, def);
+    }
+
+    QStringList AlterarColuna(const QString&, const QString&, const QString&) const override
+    {
+        // Widths are not enforced and nullability cannot change in place: nothing to do.
+        return {};
+    }
+
+    QString CriarIndice(const QString& base, const QString& tabela, const QString& indice,
+                        const QString& colunas, bool unico) const override
+    {
+        const QString nome = EhPrincipal(base) ? indice : base + QLatin1Char('.') + indice;
+        return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+            .arg(unico ? QStringLiteral("UNIQUE ") : QString(), nome, tabela, colunas);
+    }
+
+    bool ExisteTabela(QSqlDatabase& db, const QString& base, const QString& tabela) const override
+    {
+        return TemLinha(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND lower(name) = lower(?)")
+                                .arg(Esquema(base)), {tabela});
+    }
+
+    bool ExisteColuna(QSqlDatabase& db, const QString& base, const QString& tabela,
+                      const QString& coluna) const override
+    {
+        return Colunas(db, base, tabela).contains(coluna, Qt::CaseInsensitive);
+    }
+
+    bool ExisteIndice(QSqlDatabase& db, const QString& base, const QString& indice) const override
+    {
+        return TemLinha(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND lower(name) = lower(?)")
+                                .arg(Esquema(base)), {indice});
+    }
+
+    QStringList Colunas(QSqlDatabase& db, const QString& base, const QString& tabela) const override
+    {
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"),
+                          {tabela, Esquema(base)});
+        QStringList nomes;
+        while (q.next())
+            nomes << q.value(0).toString();
+        return nomes;
+    }
+
+    QString AgoraServidor() const override
+    {
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    }
+    QString DataDe(const QString& e) const override { return QStringLiteral("date(%1)").arg(e); }
+    QString HoraDe(const QString& e) const override { return QStringLiteral("strftime('%H:%M:%S', %1)").arg(e); }
+    QString Contem(const QString& e, const QString& p) const override
+    {
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(e, p);
+    }
+
+    QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // BEGIN IMMEDIATE already holds the database's write lock for the whole transaction.
+    void Travar(QSqlDatabase&, const QString&) const override {}
+
+    QVariant ParaBanco(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return v;
+        switch (v.metaType().id()) {
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Bool:
+            return v.toBool() ? 1 : 0;
+        default:
+            if (v.metaType() == QMetaType::fromType<TMoeda>())
+                return qlonglong(v.value<TMoeda>().Bruto());
+            return v;
+        }
+    }
+
+    TMoeda LerMoeda(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        if (v.metaType().id() == QMetaType::Double)   // an expression that left integer arithmetic
+            return TMoeda::DeBruto(qRound64(v.toDouble()));
+        return TMoeda::DeBruto(v.toLongLong());
+    }
+
+    QDateTime LerDataHora(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime();
+        const QString s = v.toString();
+        for (const char* formato : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                    "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm"}) {
+            const QDateTime dt = QDateTime::fromString(s, QLatin1String(formato));
+            if (dt.isValid())
+                return dt;
+        }
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+
+    QTime LerHora(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        const QString s = v.toString();
+        QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(s, QStringLiteral("HH:mm"));
+        if (!t.isValid())
+            t = LerDataHora(v).time();
+        return t;
+    }
+
+protected:
+    QString ColunaOrdem(const QString& tabela) const override
+    {
+        return QStringLiteral("Ordem INTEGER NOT NULL CONSTRAINT PK_%1 PRIMARY KEY AUTOINCREMENT").arg(tabela);
+    }
+
+private:
+    static QString Esquema(const QString& base)
+    {
+        return EhPrincipal(base) ? QStringLiteral("main") : base;
+    }
+
+    QString Padrao(const TDefinicao& d) const
+    {
+        if (PadraoAgora(d.Padrao))
+            return QStringLiteral("(%1)").arg(AgoraServidor());
+        if (d.Tipo == u"MONEY") {
+            const auto m = TMoeda::DeTexto(d.Padrao);
+            return QString::number(m ? m->Bruto() : 0);
+        }
+        return d.Padrao;
+    }
+
+    // SQLite cannot add a NOT NULL column without a default, nor one whose default is
+    // the current time: the table is rebuilt with the column appended, rows and
+    // indexes kept. As on any server, rows that cannot satisfy the column make it fail.
+    QStringList Reconstruir(QSqlDatabase& db, const QString& base, const QString& tabela,
+                            const QString& coluna, const QString& def) const
+    {
+        const QString esquema = Esquema(base);
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND lower(name) = lower(?)")
+                                  .arg(esquema), {tabela});
+        if (!q.next())
+            throw std::runtime_error(QStringLiteral("Tabela %1 não encontrada").arg(tabela).toStdString());
+        QString criar = q.value(0).toString();
+        const QString colunasAntigas = Colunas(db, base, tabela).join(QStringLiteral(", "));
+        const qsizetype fim = criar.lastIndexOf(QLatin1Char(')'));
+        const qsizetype inicio = criar.indexOf(QLatin1Char('('));
+        const QString temporaria = tabela + QStringLiteral("_nova");
+        const QString corpo = criar.mid(inicio, fim - inicio) + QStringLiteral(", ") + coluna + QLatin1Char(' ') + def + QLatin1Char(')');
+
+        QStringList indices;
+        QSqlQuery qi = Ler(db, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND lower(tbl_name) = lower(?) AND sql IS NOT NULL")
+                                   .arg(esquema), {tabela});
+        while (qi.next())
+            indices << qi.value(0).toString();
+
+        const QString prefixo = EhPrincipal(base) ? QString() : base + QLatin1Char('.');
+        QStringList comandos{
+            QStringLiteral("CREATE TABLE %1%2 %3").arg(prefixo, temporaria, corpo),
+            // Rows already there get NULL in the new column, as an in-place ADD would give them.
+            QStringLiteral("INSERT INTO %1%2 (%3, %4) SELECT %3, NULL FROM %1%5")
+                .arg(prefixo, temporaria, colunasAntigas, coluna, tabela),
+            QStringLiteral("DROP TABLE %1%2").arg(prefixo, tabela),
+            QStringLiteral("ALTER TABLE %1%2 RENAME TO %3").arg(prefixo, temporaria, tabela),
+        };
+        for (QString indice : indices) {
+            if (!prefixo.isEmpty())
+                indice.replace(QRegularExpression(QStringLiteral("^(CREATE\\s+(UNIQUE\\s+)?INDEX\\s+)"),
+                                                  QRegularExpression::CaseInsensitiveOption),
+                               QStringLiteral("\\1") + prefixo);
+            comandos << indice;
+        }
+        return comandos;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+class TDialetoPostgreSQL final : public TDialeto {
+public:
+    TMotor Motor() const override { return TMotor::PostgreSQL; }
+    QString Nome() const override { return QStringLiteral("PostgreSQL"); }
+    QString DriverQt() const override { return QStringLiteral("QPSQL"); }
+
+    QString DefinicaoColuna(const QString& definicao) const override
+    {
+        const TDefinicao d = Interpretar(definicao);
+        QString tipo;
+        if (d.Tipo == u"INT")
+            tipo = QStringLiteral("INTEGER");
+        else if (d.Tipo == u"BIT")
+            tipo = QStringLiteral("SMALLINT");  // compared with 0 and 1 throughout the program
+        else if (d.Tipo == u"MONEY")
+            tipo = QStringLiteral("NUMERIC(19,4)");
+        else if (d.Tipo == u"DATETIME")
+            tipo = QStringLiteral("TIMESTAMP(3)");
+        else if (d.Tipo == u"TIME")
+            tipo = QStringLiteral("TIME(0)");
+        else if (d.Tipo == u"VARBINARY" || d.Tipo == u"IMAGE")
+            tipo = QStringLiteral("BYTEA");
+        else if (d.Tipo == u"CHAR")
+            tipo = QStringLiteral("CHAR(%1)").arg(d.Tamanho.isEmpty() ? QStringLiteral("1") : d.Tamanho);
+        else if (d.Tipo == u"VARCHAR")
+            tipo = d.Tamanho.isEmpty() || d.Tamanho == u"MAX" ? QStringLiteral("TEXT")
+                                                              : QStringLiteral("VARCHAR(%1)").arg(d.Tamanho);
+        else
+            tipo = d.Tipo;
+        QString s = tipo;
+        if (!d.Padrao.isEmpty())
+            s += QStringLiteral(" DEFAULT ") + Padrao(d);
+        if (d.NaoNulo)
+            s += QStringLiteral(" NOT NULL");
+        return s;
+    }
+
+    QStringList AdicionarColuna(QSqlDatabase&, const QString& base, const QString& tabela,
+                                const QString& coluna, const QString& definicao) const override
+    {
+        const TDefinicao d = Interpretar(definicao);
+        const QString qualificada = Qualificar(base, tabela);
+        if (d.NaoNulo || d.Padrao.isEmpty())
+            return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(qualificada, coluna, DefinicaoColuna(definicao))};
+        // A nullable column leaves the rows already there NULL; the default is for new rows.
+        return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(qualificada, coluna, DefinicaoColuna(d.Tipo + (d.Tamanho.isEmpty() ? QString() : QStringLiteral("(%1)").arg(d.Tamanho)))),
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(qualificada, coluna, Padrao(d))};
+    }
+
+    QStringList AlterarColuna(const QString& tabelaQualificada, const QString& coluna,
+                              const QString& definicao) const override
+    {
+        const TDefinicao d = Interpretar(definicao);
+        QString tipo = DefinicaoColuna(d.Tipo + (d.Tamanho.isEmpty() ? QString() : QStringLiteral("(%1)").arg(d.Tamanho)));
+        return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabelaQualificada, coluna, tipo),
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
+                    .arg(tabelaQualificada, coluna, d.NaoNulo ? QStringLiteral("SET") : QStringLiteral("DROP"))};
+    }
+
+    QString CriarIndice(const QString& base, const QString& tabela, const QString& indice,
+                        const QString& colunas, bool unico) const override
+    {
+        return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+            .arg(unico ? QStringLiteral("UNIQUE ") : QString(), indice, Qualificar(base, tabela), colunas);
+    }
+
+    bool ExisteTabela(QSqlDatabase& db, const QString& base, const QString& tabela) const override
+    {
+        return TemLinha(db, QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = ? AND table_name = lower(?)"),
+                        {Esquema(base), tabela});
+    }
+
+    bool ExisteColuna(QSqlDatabase& db, const QString& base, const QString& tabela,
+                      const QString& coluna) const override
+    {
+        return TemLinha(db, QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = ? AND table_name = lower(?) AND column_name = lower(?)"),
+                        {Esquema(base), tabela, coluna});
+    }
+
+    bool ExisteIndice(QSqlDatabase& db, const QString& base, const QString& indice) const override
+    {
+        return TemLinha(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = ? AND indexname = lower(?)"),
+                        {Esquema(base), indice});
+    }
+
+    QStringList Colunas(QSqlDatabase& db, const QString& base, const QString& tabela) const override
+    {
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = ? AND table_name = lower(?) ORDER BY ordinal_position"),
+                          {Esquema(base), tabela});
+        QStringList nomes;
+        while (q.next())
+            nomes << q.value(0).toString();
+        return nomes;
+    }
+
+    QString AgoraServidor() const override { return QStringLiteral("LOCALTIMESTAMP(3)"); }
+    QString DataDe(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
+    QString HoraDe(const QString& e) const override { return QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(e); }
+    QString Contem(const QString& e, const QString& p) const override
+    {
+        return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(e, p);
+    }
+
+    QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN"); }
+    void Travar(QSqlDatabase& db, const QString& recurso) const override
+    {
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {recurso.toLower()});
+        q.next();
+    }
+
+    QVariant ParaBanco(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return v;
+        if (v.metaType().id() == QMetaType::Bool)
+            return v.toBool() ? 1 : 0;
+        if (v.metaType() == QMetaType::fromType<TMoeda>())
+            return v.value<TMoeda>().TextoDecimal();
+        return v;
+    }
+
+    TMoeda LerMoeda(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        return TMoeda::DeTextoOuZero(v.toString());
+    }
+
+    QDateTime LerDataHora(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        if (v.metaType().id() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+        return dt;
+    }
+
+    QTime LerHora(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return {};
+        if (v.metaType().id() == QMetaType::QTime)
+            return v.toTime();
+        QTime t = QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+        return t.isValid() ? t : LerDataHora(v).time();
+    }
+
+protected:
+    QString ColunaOrdem(const QString& tabela) const override
+    {
+        return QStringLiteral("Ordem INTEGER GENERATED BY DEFAULT AS IDENTITY CONSTRAINT PK_%1 PRIMARY KEY").arg(tabela);
+    }
+
+private:
+    static QString Esquema(const QString& base)
+    {
+        return EhPrincipal(base) ? QStringLiteral("public") : base.toLower();
+    }
+
+    QString Padrao(const TDefinicao& d) const
+    {
+        if (PadraoAgora(d.Padrao))
+            return AgoraServidor();
+        if ((d.Tipo == u"VARCHAR" || d.Tipo == u"CHAR") && !d.Padrao.startsWith(QLatin1Char('\'')))
+            return QLatin1Char('\'') + d.Padrao + QLatin1Char('\'');
+        return d.Padrao;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TDialeto> TDialeto::Criar(TMotor motor)
+{
+    if (motor == TMotor::PostgreSQL)
+        return std::make_unique<TDialetoPostgreSQL>();
+    return std::make_unique<TDialetoSQLite>();
+}
+
+QString TDialeto::CriarTabela(const QString& tabelaQualificada, const QString& tabela,
+                              const QList<QPair<QString, QString>>& colunas) const
+{
+    QStringList partes{ColunaOrdem(tabela)};
+    for (const auto& [coluna, definicao] : colunas)
+        partes << coluna + QLatin1Char(' ') + DefinicaoColuna(definicao);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(tabelaQualificada, partes.join(QStringLiteral(", ")));
+}
+
+QString TDialeto::Qualificar(const QString& base, const QString& tabela)
+{
+    return EhPrincipal(base) ? tabela : base + QLatin1Char('.') + tabela;
+}
+
+QString TDialeto::EscaparLike(const QString& texto)
+{
+    QString s = texto;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return s;
+}
+
+bool TDialeto::LerBool(const QVariant& valor)
+{
+    if (valor.isNull())
+        return false;
+    const QString s = valor.toString().trimmed();
+    return s == u"1" || s.compare(u"true", Qt::CaseInsensitive) == 0 || s == u"t" || s == u"Sim";
+}
+
+TDialeto::TDefinicao TDialeto::Interpretar(const QString& definicao)
+{
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\w+)\s*\))?(.*)$)"));
+    static const QRegularExpression padrao(
+        QStringLiteral(R"(\bdefault\s+('[^']*'|-?[\w.]+(?:\(\))?))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression naoNulo(QStringLiteral(R"(\bnot\s+null\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    TDefinicao d;
+    const auto m = forma.match(definicao);
+    d.Tipo = m.captured(1).toUpper();
+    d.Tamanho = m.captured(2).toUpper();
+    const QString resto = m.captured(3);
+    const auto p = padrao.match(resto);
+    if (p.hasMatch())
+        d.Padrao = p.captured(1);
+    d.NaoNulo = naoNulo.match(resto).hasMatch();
+    return d;
+}
+
+bool TDialeto::PadraoAgora(const QString& padrao)
+{
+    return padrao.compare(QStringLiteral("GetDate()"), Qt::CaseInsensitive) == 0;
+}

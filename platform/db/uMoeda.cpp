@@ -1,0 +1,84 @@
+#include "uMoeda.h"
+
+#include <QLocale>
+
+std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
+{
+    QString s = texto.trimmed();
+    s.remove(QStringLiteral("R$"));
+    s.remove(QLatin1Char(' '));
+    s.remove(QChar(0x00A0));
+    if (s.isEmpty())
+        return std::nullopt;
+
+    bool negativo = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negativo = s.startsWith(QLatin1Char('-'));
+        s.remove(0, 1);
+    }
+
+    // With a comma present, dots are thousands separators; a lone dot is a decimal point.
+    if (s.contains(QLatin1Char(','))) {
+        s.remove(QLatin1Char('.'));
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    if (s.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+
+    const qsizetype ponto = s.indexOf(QLatin1Char('.'));
+    const QString inteira = ponto < 0 ? s : s.left(ponto);
+    const QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
+    if (inteira.isEmpty() && fracao.isEmpty())
+        return std::nullopt;
+    for (QChar c : inteira + fracao)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    if (inteira.size() > 14)
+        return std::nullopt;
+
+    int64_t bruto = inteira.isEmpty() ? 0 : inteira.toLongLong() * Escala;
+    int64_t frac = 0;
+    for (int i = 0; i < 4; ++i)
+        frac = frac * 10 + (i < fracao.size() ? fracao.at(i).digitValue() : 0);
+    bruto += frac;
+    if (fracao.size() > 4 && fracao.at(4).digitValue() >= 5)
+        bruto += 1;
+    return DeBruto(negativo ? -bruto : bruto);
+}
+
+TMoeda TMoeda::DeTextoOuZero(const QString& texto)
+{
+    return DeTexto(texto).value_or(TMoeda());
+}
+
+TMoeda TMoeda::ArredondarCentavos() const
+{
+    const int64_t resto = FBruto % 100;
+    int64_t base = FBruto - resto;
+    if (resto >= 50)
+        base += 100;
+    else if (resto <= -50)
+        base -= 100;
+    return DeBruto(base);
+}
+
+QString TMoeda::Formatar(bool separarMilhar) const
+{
+    const TMoeda arred = ArredondarCentavos();
+    const bool negativo = arred.FBruto < 0;
+    const uint64_t abs = negativo ? uint64_t(-arred.FBruto) : uint64_t(arred.FBruto);
+    QString inteira = QString::number(abs / Escala);
+    if (separarMilhar)
+        for (qsizetype i = inteira.size() - 3; i > 0; i -= 3)
+            inteira.insert(i, QLatin1Char('.'));
+    const QString centavos = QStringLiteral("%1").arg((abs % Escala) / 100, 2, 10, QLatin1Char('0'));
+    return (negativo ? QStringLiteral("-") : QString()) + inteira + QLatin1Char(',') + centavos;
+}
+
+QString TMoeda::TextoDecimal() const
+{
+    const bool negativo = FBruto < 0;
+    const uint64_t abs = negativo ? uint64_t(-FBruto) : uint64_t(FBruto);
+    return (negativo ? QStringLiteral("-") : QString()) + QString::number(abs / Escala) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(abs % Escala, 4, 10, QLatin1Char('0'));
+}

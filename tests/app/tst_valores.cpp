@@ -1,0 +1,212 @@
+#include "app/uConfig.h"
+#include "app/uGerais.h"
+#include "app/uSenha.h"
+#include "app/uVersao.h"
+#include "platform/db/uErroBanco.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+QUELVORA_CARIMBO_VERSAO();
+
+namespace {
+QString Base64De(const QImage& imagem, const char* formato)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    imagem.save(&b, formato);
+    return TGerais::streamToBase64(bytes);
+}
+QImage Quadrado()
+{
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    return img;
+}
+} // namespace
+
+class TstValores : public QObject {
+    Q_OBJECT
+private slots:
+    void cpf_data()
+    {
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("valido") << "52998224725" << true;
+        QTest::newRow("ultimo-digito-trocado") << "52998224726" << false;
+        QTest::newRow("dez-digitos") << "5299822472" << false;
+        QTest::newRow("com-ponto") << "529.9822472" << false;
+        QTest::newRow("repetidos") << "11111111111" << false;
+        QTest::newRow("zeros") << "00000000000" << false;
+        QTest::newRow("outro-valido") << "11144477735" << true;
+        QTest::newRow("primeiro-digito-de-resto-10") << "12345678909" << true;
+        QTest::newRow("segundo-digito-de-resto-11") << "10000000280" << true;
+        QTest::newRow("letra") << "5299822472a" << false;
+        QTest::newRow("vazio") << "" << false;
+    }
+    void cpf()
+    {
+        QFETCH(QString, cpf);
+        QFETCH(bool, valido);
+        QCOMPARE(TGerais::isCPF(cpf), valido);
+    }
+
+    void senhaEmbaralhada_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("vazia") << "";
+        QTest::newRow("simples") << "abc123";
+        QTest::newRow("acentos") << QStringLiteral("ação!");
+        QTest::newRow("24-caracteres") << QString(24, u'z');
+    }
+    void senhaEmbaralhada()
+    {
+        QFETCH(QString, senha);
+        const QString embaralhada = TGerais::Encript_Senha(senha);
+        QCOMPARE(embaralhada.size(), senha.size() + 1);
+        QCOMPARE(embaralhada.at(0), QChar(0x00E7));
+        if (!senha.isEmpty())
+            QVERIFY(embaralhada.mid(1) != senha);
+        QCOMPARE(TGerais::Decript_Senha(embaralhada), senha);
+        // The first character is dropped unexamined.
+        QCOMPARE(TGerais::Decript_Senha(QLatin1Char('X') + embaralhada.mid(1)), senha);
+    }
+
+    void senhaDoUsuario()
+    {
+        const QString hash = TSenhaUsuario::Gerar(QStringLiteral("segredo"));
+        QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(hash.size() <= 128);
+        QVERIFY(TSenhaUsuario::Verificar(hash, QStringLiteral("segredo")));
+        QVERIFY(!TSenhaUsuario::Verificar(hash, QStringLiteral("Segredo")));
+        QVERIFY(TSenhaUsuario::Gerar(QStringLiteral("segredo")) != hash);   // salted
+        QVERIFY(!TSenhaUsuario::Legada(hash));
+
+        const QString embaralhada = TGerais::Encript_Senha(QStringLiteral("antiga"));
+        QVERIFY(TSenhaUsuario::Legada(embaralhada));
+        QVERIFY(TSenhaUsuario::Verificar(embaralhada, QStringLiteral("antiga")));
+        QVERIFY(!TSenhaUsuario::Verificar(embaralhada, QStringLiteral("outra")));
+        QVERIFY(TSenhaUsuario::Legada(QStringLiteral("plana")));
+        QVERIFY(TSenhaUsuario::Verificar(QStringLiteral("plana"), QStringLiteral("plana")));
+        QVERIFY(!TSenhaUsuario::Verificar(QStringLiteral("plana"), QString()));
+    }
+
+    void numerico_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("numero");
+        QTest::newRow("inteiro") << "123" << true;
+        QTest::newRow("sinal") << "-42" << true;
+        QTest::newRow("letra") << "12a" << false;
+        QTest::newRow("vazio") << "" << false;
+        QTest::newRow("espaco") << " 12" << false;
+        QTest::newRow("fora-do-alcance") << "99999999999999999999" << false;
+        QTest::newRow("decimal") << "1,5" << false;
+    }
+    void numerico()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, numero);
+        QCOMPARE(TGerais::IsNumeric(texto), numero);
+    }
+
+    void base64EmLinhasDe76()
+    {
+        const QByteArray bytes(200, 'x');
+        const QString texto = TGerais::streamToBase64(bytes);
+        const QStringList linhas = texto.split(QStringLiteral("\r\n"));
+        QVERIFY(linhas.size() > 1);
+        for (int i = 0; i + 1 < linhas.size(); ++i)
+            QCOMPARE(linhas.at(i).size(), 76);
+        QCOMPARE(TGerais::Base64ParaBytes(texto), bytes);
+        QVERIFY(!TGerais::streamToBase64(QByteArray(57, 'x')).contains(u'\n'));
+    }
+
+    void tipoDaImagem_data()
+    {
+        QTest::addColumn<QString>("base64");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("png") << Base64De(Quadrado(), "PNG") << "PNG";
+        QTest::newRow("jpeg") << Base64De(Quadrado(), "JPEG") << "JFIF";
+        QTest::newRow("bmp") << Base64De(Quadrado(), "BMP") << "BMP";
+        QTest::newRow("curto") << TGerais::streamToBase64("abc") << "-1";
+        QTest::newRow("texto") << TGerais::streamToBase64("0123456789abcdef") << "-1";
+        QTest::newRow("lixo") << "!!!!" << "-1";
+    }
+    void tipoDaImagem()
+    {
+        QFETCH(QString, base64);
+        QFETCH(QString, tipo);
+        QCOMPARE(TGerais::Retorna_Extensao_Base64(base64), tipo);
+    }
+
+    void carregarImagens()
+    {
+        QCOMPARE(TGerais::PNGFromBase64(TGerais::ImagemParaBase64(Quadrado(), QStringLiteral("PNG"))).size(), QSize(32, 32));
+        QCOMPARE(TGerais::JPGFromBase64(TGerais::ImagemParaBase64(Quadrado(), QStringLiteral("JPEG"))).size(), QSize(32, 32));
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, TGerais::PNGFromBase64(QStringLiteral("bm90IGFuIGltYWdl")));
+        QVERIFY(TGerais::ImagemParaBase64(Quadrado(), QStringLiteral("GIF")).isEmpty());
+        QVERIFY(TGerais::ImagemParaBase64(Quadrado(), QStringLiteral("png")).isEmpty());   // compared exactly
+    }
+
+    void versaoDoExecutavel()
+    {
+        QCOMPARE(GetBuildInfo(QCoreApplication::applicationFilePath()), QString::fromLatin1(VersaoAplicacao()));
+        QTemporaryDir pasta;
+        const QString semCarimbo = pasta.filePath(QStringLiteral("x.bin"));
+        QFile f(semCarimbo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("QUELVORA_VERSAO=abc and nothing else");
+        f.close();
+        QCOMPARE(GetBuildInfo(semCarimbo), QStringLiteral("0"));
+        QCOMPARE(GetBuildInfo(pasta.filePath(QStringLiteral("nao-existe"))), QStringLiteral("0"));
+    }
+
+    void arquivoDeConfiguracao()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Config.ini"));
+        QVERIFY(!TConfigIni::Existe(arquivo));
+        QVERIFY(TConfigIni::EscreverPadrao(arquivo));
+        QCOMPARE(QFileInfo(arquivo).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        const TConfigIni lido = TConfigIni::Ler(arquivo);
+        QCOMPARE(lido.Servidor, QStringLiteral("localhost,1433"));
+        QCOMPARE(lido.Usuario, QStringLiteral("sa"));
+        QCOMPARE(lido.Banco, QStringLiteral("SQLITE"));
+        QVERIFY(lido.Senha.startsWith(QChar(0x00E7)));
+        QCOMPARE(lido.SenhaBanco(), QStringLiteral(QUELVORA_SENHA_BANCO_PADRAO));
+
+        // A plain password is used as typed; a file in the Windows code page reads too.
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[PARAMETROS]\r\nSERVIDOR=srv\\CLINICA\r\nSENHA=minha\r\n").toLatin1());
+        f.close();
+        const TConfigIni plano = TConfigIni::Ler(arquivo);
+        QCOMPARE(plano.SenhaBanco(), QStringLiteral("minha"));
+        QCOMPARE(plano.Servidor, QStringLiteral("srv\\CLINICA"));
+        QCOMPARE(plano.Usuario, QString());
+        QCOMPARE(plano.ParaBanco(pasta.path()).Motor(), TMotor::SQLite);
+
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[PARAMETROS]\r\nSENHA=") + TGerais::Encript_Senha(QStringLiteral("abc")).toLatin1() + "\r\nBANCO=POSTGRESQL\r\n");
+        f.close();
+        const TConfigIni ansi = TConfigIni::Ler(arquivo);
+        QCOMPARE(ansi.SenhaBanco(), QStringLiteral("abc"));
+        QCOMPARE(ansi.ParaBanco(pasta.path()).Motor(), TMotor::PostgreSQL);
+    }
+
+    void raizDosDados()
+    {
+        qputenv("QUELVORA_DADOS", "/tmp/quelvora-raiz");
+        QCOMPARE(RaizDados(), QStringLiteral("/tmp/quelvora-raiz/"));
+        qunsetenv("QUELVORA_DADOS");
+        QVERIFY(RaizDados().endsWith(QStringLiteral("Tarvenco/")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstValores)
+#include "tst_valores.moc"

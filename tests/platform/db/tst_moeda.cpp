@@ -1,0 +1,68 @@
+#include "platform/db/uMoeda.h"
+
+#include <QtTest>
+
+class TstMoeda : public QObject {
+    Q_OBJECT
+private slots:
+    void texto_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<bool>("valido");
+        QTest::addColumn<qlonglong>("bruto");
+        QTest::newRow("virgula-e-milhar") << "1.250,50" << true << 12505000LL;
+        QTest::newRow("so-virgula") << "1250,50" << true << 12505000LL;
+        QTest::newRow("ponto-decimal") << "1250.50" << true << 12505000LL;
+        QTest::newRow("negativo") << "-3" << true << -30000LL;
+        QTest::newRow("simbolo") << "R$ 10,00" << true << 100000LL;
+        QTest::newRow("so-fracao") << ",5" << true << 5000LL;
+        QTest::newRow("arredonda-quinta-casa") << "0,00005" << true << 1LL;
+        QTest::newRow("vazio") << "" << false << 0LL;
+        QTest::newRow("letras") << "12a" << false << 0LL;
+        QTest::newRow("dois-pontos-decimais") << "1.2.3" << false << 0LL;
+        QTest::newRow("digito-arabe") << QString::fromUtf8("\u0661") << false << 0LL;
+    }
+    void texto()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(bool, valido);
+        QFETCH(qlonglong, bruto);
+        const auto m = TMoeda::DeTexto(entrada);
+        QCOMPARE(m.has_value(), valido);
+        if (valido)
+            QCOMPARE(m->Bruto(), bruto);
+    }
+
+    void formatar_data()
+    {
+        QTest::addColumn<qlonglong>("bruto");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("zero") << 0LL << "0,00" << "0.0000";
+        QTest::newRow("milhar") << 12505000LL << "1.250,50" << "1250.5000";
+        QTest::newRow("milhoes") << 12345678900LL << "1.234.567,89" << "1234567.8900";
+        QTest::newRow("negativo") << -15000LL << "-1,50" << "-1.5000";
+        QTest::newRow("arredonda-meio-para-cima") << 50LL << "0,01" << "0.0050";
+        QTest::newRow("arredonda-negativo") << -50LL << "-0,01" << "-0.0050";
+    }
+    void formatar()
+    {
+        QFETCH(qlonglong, bruto);
+        QFETCH(QString, texto);
+        QFETCH(QString, decimal);
+        QCOMPARE(TMoeda::DeBruto(bruto).Formatar(), texto);
+        QCOMPARE(TMoeda::DeBruto(bruto).TextoDecimal(), decimal);
+        QCOMPARE(TMoeda::DeTexto(decimal)->Bruto(), bruto);
+    }
+
+    void somaExata()
+    {
+        TMoeda total;
+        for (int i = 0; i < 1000000; ++i)
+            total += TMoeda::DeCentavos(1);
+        QCOMPARE(total.Formatar(), QStringLiteral("10.000,00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMoeda)
+#include "tst_moeda.moc"

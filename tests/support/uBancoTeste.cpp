@@ -1,0 +1,73 @@
+#include "uBancoTeste.h"
+
+#include "platform/db/uErroBanco.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+TMotor TBancoTeste::MotorPedido()
+{
+    return qEnvironmentVariable("QUELVORA_TESTE_BANCO").compare(QStringLiteral("POSTGRESQL"), Qt::CaseInsensitive) == 0
+        ? TMotor::PostgreSQL
+        : TMotor::SQLite;
+}
+
+TConfigBanco TBancoTeste::ConfigPara(const QString& raiz, const QString& sufixo)
+{
+    TConfigBanco c;
+    c.RaizDados = raiz;
+    if (MotorPedido() == TMotor::PostgreSQL) {
+        c.Banco = QStringLiteral("POSTGRESQL");
+        c.Servidor = QStringLiteral("127.0.0.1,") + qEnvironmentVariable("QUELVORA_TESTE_PGPORTA", QStringLiteral("5432"));
+        c.Usuario = QStringLiteral("postgres");
+        c.SufixoBase = sufixo;
+    } else {
+        c.Banco = QStringLiteral("SQLITE");
+        c.Servidor = QStringLiteral("localhost,1433");
+    }
+    return c;
+}
+
+void TBancoTeste::ApagarBases(const TConfigBanco& config)
+{
+    if (config.Motor() != TMotor::PostgreSQL || config.SufixoBase.isEmpty())
+        return;
+    TConexao servidor(config);
+    if (!servidor.Conectado())
+        return;
+    QSqlQuery q(servidor.Db());
+    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(servidor.NomeBaseServidor(QStringLiteral("KV_Principal"))));
+}
+
+TBancoTeste::TBancoTeste()
+{
+    static QAtomicInteger<int> contador;
+    const QString sufixo = QStringLiteral("_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+    FConfig = ConfigPara(Raiz(), sufixo);
+    if (MotorPedido() == TMotor::PostgreSQL && qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty()) {
+        FFalha = QStringLiteral("QUELVORA_TESTE_PGPORTA não definida (use o comando de testes do README)");
+        return;
+    }
+    FConexao = std::make_unique<TConexao>(FConfig);
+    if (!FConexao->Conectado()) {
+        FFalha = FConexao->UltimoErro();
+        return;
+    }
+    try {
+        ApagarBases(FConfig);
+        FConexao->CriarBase(QStringLiteral("KV_Principal"));
+        FConexao->CriarBase(QStringLiteral("KV_Imagens"));
+        FConexao->UsarBase(QStringLiteral("KV_Principal"));
+    } catch (const TErroBanco& e) {
+        FFalha = e.Mensagem();
+    }
+}
+
+TBancoTeste::~TBancoTeste()
+{
+    FConexao.reset();
+    ApagarBases(FConfig);
+}
