@@ -1,11 +1,102 @@
+#include "app/uConfig.h"
+#include "app/uInicializacao.h"
+#include "app/uParametrosSql.h"
 #include "app/uVersao.h"
+#include "platform/ui/uDialogosQt.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
 
 QUELVORA_CARIMBO_VERSAO();
 
+namespace {
+
+// --preparar-banco shows no window: messages are collected and the last one reported.
+class TDialogosConsole final : public TDialogos {
+public:
+    QStringList Mensagens;
+    void Informacao(const QString& t, const QString&) override { Mensagens << t; }
+    void Aviso(const QString& t, const QString&) override { Mensagens << t; }
+    void Erro(const QString& t, const QString&) override { Mensagens << t; }
+    bool Pergunta(const QString& t, const QString&) override
+    {
+        Mensagens << t;
+        return false;
+    }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+};
+
+int PrepararBanco(const TInicializacao::TOpcoes& opcoes)
+{
+    TParametrosSQL parametros;
+    TDialogosConsole dialogos;
+    DefinirDialogos(&dialogos);
+    TInicializacao inicio(parametros, dialogos);
+    const auto resultado = inicio.Executar(opcoes);
+    QTextStream saida(resultado == TInicializacao::TResultado::Pronto ? stdout : stderr);
+    if (resultado != TInicializacao::TResultado::Pronto) {
+        saida << (dialogos.Mensagens.isEmpty() ? inicio.Erro() : dialogos.Mensagens.join(QStringLiteral(" / "))) << Qt::endl;
+        return 1;
+    }
+    QStringList feito;
+    if (inicio.ConfigCriado())
+        feito << QStringLiteral("Config.ini criado");
+    feito << (inicio.BasesCriadas().isEmpty() ? QStringLiteral("bases existentes")
+                                              : QStringLiteral("bases criadas: ") + inicio.BasesCriadas().join(QStringLiteral(", ")));
+    auto conexao = inicio.TomarConexao();
+    saida << QStringLiteral("Banco pronto (%1, %2): %3; tabelas conferidas, %4 comandos.")
+                 .arg(conexao->Dialeto().Nome(), conexao->Config().Motor() == TMotor::SQLite
+                                                     ? QDir::toNativeSeparators(conexao->PastaInstancia())
+                                                     : conexao->NomeBaseServidor(QStringLiteral("KV_Principal")),
+                      feito.join(QStringLiteral("; ")))
+                 .arg(conexao->ComandosExecutados())
+          << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // --preparar-banco runs without any display.
+    bool semJanela = false;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--preparar-banco")
+            semJanela = true;
+    if (semJanela)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quelvora"));
+    QApplication::setApplicationVersion(QString::fromLatin1(VersaoAplicacao()));
+
+    QCommandLineParser linha;
+    linha.setApplicationDescription(QStringLiteral("Quelvora: gestão de clínicas"));
+    linha.addHelpOption();
+    linha.addVersionOption();
+    QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Arquivo de configuração a usar."),
+                              QStringLiteral("ARQUIVO"));
+    QCommandLineOption preparar(QStringLiteral("preparar-banco"),
+                                QStringLiteral("Cria ou atualiza o banco e sai, sem abrir janelas."));
+    linha.addOption(config);
+    linha.addOption(preparar);
+    linha.process(app);
+
+    TInicializacao::TOpcoes opcoes;
+    opcoes.Executavel = QCoreApplication::applicationFilePath();
+    opcoes.ArquivoConfig = linha.isSet(config)
+        ? QFileInfo(linha.value(config)).absoluteFilePath()
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Config.ini"));
+    opcoes.RaizDados = RaizDados();
+
+    if (linha.isSet(preparar))
+        return PrepararBanco(opcoes);
+
+    TDialogosQt dialogos;
+    DefinirDialogos(&dialogos);
+    TParametrosSQL parametros;
+    TInicializacao inicio(parametros, dialogos);
+    return inicio.Executar(opcoes) == TInicializacao::TResultado::Pronto ? 0 : 1;
 }

@@ -20,12 +20,12 @@ public:
 
     // Runs the statement; false never: a failure throws.
     TConsulta& Executar();
-    bool Proximo() { return FQuery.next(); }
+    bool Proximo();
     // Runs and moves to the first row; false when there is none.
     bool Abrir() { Executar(); return Proximo(); }
 
     QVariant Valor(const QString& coluna) const;
-    QVariant Valor(int indice) const { return FQuery.value(indice); }
+    QVariant Valor(int indice) const;
     // NULL reads as an empty text (some drivers would give "0" for a NULL number).
     QString Texto(const QString& coluna) const;
     int Inteiro(const QString& coluna) const { return Valor(coluna).toInt(); }
@@ -37,7 +37,7 @@ public:
     QDate Data(const QString& coluna) const;
     QTime Hora(const QString& coluna) const;
 
-    QSqlRecord Registro() const { return FQuery.record(); }
+    QSqlRecord Registro() const;
     int LinhasAfetadas() const { return FQuery.numRowsAffected(); }
     QSqlQuery& Query() { return FQuery; }
     const TDialeto& Dialeto() const { return FConexao.Dialeto(); }
@@ -47,4 +47,9 @@ private:
     QString FSql;
     QSqlQuery FQuery;
     QVariantMap FValores;
+    // INSERT/UPDATE ... RETURNING: the rows are read at once and the statement
+    // finished, so nothing stays open to block a COMMIT on SQLite.
+    bool FRetornando = false;
+    QList<QSqlRecord> FLinhas;
+    qsizetype FLinha = -1;
 };

@@ -32,6 +32,10 @@ public:
     // The whole CREATE TABLE of a catalogue table: Ordem first, then the columns.
     QString CriarTabela(const QString& tabelaQualificada, const QString& tabela,
                         const QList<QPair<QString, QString>>& colunas) const;
+    // A table with a layout of its own (no Ordem): "int NOT NULL IDENTITY(1, 1)" columns
+    // number themselves, `chave` is the primary key.
+    QString CriarTabelaLivre(const QString& tabela, const QList<QPair<QString, QString>>& colunas,
+                             const QStringList& chave) const;
     // Statements that add a column to an existing table.
     virtual QStringList AdicionarColuna(QSqlDatabase& db, const QString& base, const QString& tabela,
                                         const QString& coluna, const QString& definicao) const = 0;
@@ -82,4 +86,8 @@ protected:
     static TDefinicao Interpretar(const QString& definicao);
     static bool PadraoAgora(const QString& padrao);
     virtual QString ColunaOrdem(const QString& tabela) const = 0;
+    // A self-numbering column of a table whose primary key is another set of columns.
+    virtual QString ColunaIdentidade() const = 0;
+    // The composite key when a self-numbering column is there too.
+    virtual QString ChaveComIdentidade(const QStringList& chave) const = 0;
 };

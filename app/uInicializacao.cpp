@@ -1,0 +1,156 @@
+#include "uInicializacao.h"
+
+#include "uConfig.h"
+#include "uGerais.h"
+#include "uSenha.h"
+#include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
+#include "platform/db/uTransacao.h"
+#include "platform/ui/uDialogos.h"
+#include "schema/uGerenciadorTabela.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#ifndef QUELVORA_SENHA_ADMIN_PADRAO
+#define QUELVORA_SENHA_ADMIN_PADRAO ""
+#endif
+
+namespace {
+const QString BasePrincipal = QStringLiteral("KV_Principal");
+const QString BaseImagens = QStringLiteral("KV_Imagens");
+} // namespace
+
+TInicializacao::TInicializacao(TParametrosSQL& parametros, TDialogos& dialogos)
+    : FParametros(parametros), FDialogos(dialogos)
+{
+}
+
+TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
+{
+    FCompilada = TGerenciadorTabela::Compilada(opcoes.Executavel);
+    const QString pastaExecutavel = QFileInfo(opcoes.Executavel).absolutePath() + QLatin1Char('/');
+    FParametros.FDiretorio_Executavel = pastaExecutavel;
+    FParametros.FRaiz_Dados = opcoes.RaizDados;
+    QDir().mkpath(pastaExecutavel + QStringLiteral("tmp"));
+    QDir().mkpath(pastaExecutavel + QStringLiteral("Imagens"));
+    FParametros.FOrdem_Usuario = QStringLiteral("-1");
+
+    // A first start writes the defaults; the embedded engine needs nothing more, so it goes on.
+    if (!TConfigIni::Existe(opcoes.ArquivoConfig)) {
+        QString erro;
+        if (!TConfigIni::EscreverPadrao(opcoes.ArquivoConfig, &erro)) {
+            FErro = QStringLiteral("Não foi possível gravar %1: %2").arg(opcoes.ArquivoConfig, erro);
+            FDialogos.Erro(FErro);
+            return TResultado::Falhou;
+        }
+        FConfigCriado = true;
+    }
+    const TConfigIni config = TConfigIni::Ler(opcoes.ArquivoConfig);
+    FParametros.FServidor = config.Servidor;
+    FParametros.FUsuario_Banco = config.Usuario;
+    FParametros.FSenha_Banco = config.SenhaBanco();
+    FParametros.FNome_Micro = QSysInfo::machineHostName().left(256);
+
+    TConfigBanco banco = config.ParaBanco(opcoes.RaizDados);
+    banco.SufixoBase = opcoes.SufixoBase;
+    FConexao = std::make_unique<TConexao>(banco, &FDialogos);
+    if (!FConexao->Conectado()) {
+        FErro = QStringLiteral("Erro ao conectar-se: ") + FConexao->UltimoErro();
+        return TResultado::SemConexao;
+    }
+
+    try {
+        PrepararBases();
+        Semear(*FConexao);
+        LerParametros();
+    } catch (const TAbortoSilencioso&) {
+        FErro = QStringLiteral("Início interrompido.");
+        return TResultado::Falhou;
+    } catch (const std::exception& e) {
+        const QString mensagem = dynamic_cast<const TErroBanco*>(&e) ? static_cast<const TErroBanco&>(e).Mensagem()
+                                                                      : QString::fromUtf8(e.what());
+        FErro = QStringLiteral("Erro ao conectar: ") + mensagem;
+        FDialogos.Erro(FErro);
+        return TResultado::Falhou;
+    }
+    return TResultado::Pronto;
+}
+
+void TInicializacao::CriarBase(const QString& base)
+{
+    try {
+        FConexao->CriarBase(base);
+    } catch (const TErroBanco&) {
+        FDialogos.Erro(QStringLiteral("Erro ao criar ou base %1 existente!").arg(base));
+        throw TAbortoSilencioso();
+    }
+    FBasesCriadas << base;
+    FDialogos.Informacao(QStringLiteral("Base %1 criada com sucesso!").arg(base));
+}
+
+void TInicializacao::PrepararBases()
+{
+    const bool temPrincipal = FConexao->ExisteBase(BasePrincipal);
+    const bool temImagens = FConexao->ExisteBase(BaseImagens);
+    if (!temPrincipal)
+        CriarBase(BasePrincipal);
+    if (!temImagens)
+        CriarBase(BaseImagens);
+    FConexao->UsarBase(BasePrincipal);
+
+    TGerenciadorTabela gerenciador(*FConexao);
+    // An image database that was already there is not revisited.
+    if (!temImagens)
+        gerenciador.CriarTabelasImagens(BaseImagens, FCompilada);
+    gerenciador.CriarTabelas(BasePrincipal, FCompilada);
+}
+
+void TInicializacao::Semear(TConexao& conexao)
+{
+    TTransacao transacao(conexao);
+    transacao.Travar(QStringLiteral("semente"));
+    auto vazia = [&](const QString& tabela) {
+        return !TConsulta(conexao, QStringLiteral("Select Ordem From %1 LIMIT 1").arg(tabela)).Abrir();
+    };
+    if (vazia(QStringLiteral("KV_Clinica_Parametros")))
+        TConsulta(conexao, QStringLiteral("Insert Into KV_Clinica_Parametros (Obrigar_Queixas, Obrigar_Conduta) Values (0, 0)"))
+            .Executar();
+    if (vazia(QStringLiteral("KV_Clinica_Perfil_Usuario")))
+        TConsulta(conexao, QStringLiteral(
+                               "Insert Into KV_Clinica_Perfil_Usuario (Codigo, Nome, CadastraUsuario, CadastraPaciente, "
+                               "CadastroBasico, ParametrosTela, PreConsulta, Consulta, Atendimento, DigitalizaFichaCliente, "
+                               "ExibirTelaChamado, Administrador, Edita_Pagamento) "
+                               "Values (1, 'Geral', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"))
+            .Executar();
+    if (vazia(QStringLiteral("KV_Clinica_Usuario"))) {
+        TConsulta perfil(conexao, QStringLiteral("Select Ordem From KV_Clinica_Perfil_Usuario Order By Ordem LIMIT 1"));
+        const int ordemPerfil = perfil.Abrir() ? perfil.Inteiro(QStringLiteral("Ordem")) : 1;
+        TConsulta(conexao, QStringLiteral("Insert Into KV_Clinica_Usuario (Codigo, Nome, Senha, Ordem_Perfil_Usuario) "
+                                          "Values (1, 'Tarvenco', :senha, :perfil)"))
+            .Param(QStringLiteral("senha"), TSenhaUsuario::Gerar(QStringLiteral(QUELVORA_SENHA_ADMIN_PADRAO)))
+            .Param(QStringLiteral("perfil"), ordemPerfil)
+            .Executar();
+    }
+    transacao.Confirmar();
+}
+
+void TInicializacao::LerParametros()
+{
+    TConsulta q(*FConexao, QStringLiteral("Select Checar_Versao, Obrigar_Versao, Forcar_Versao From KV_Clinica_Parametros "
+                                          "Order By Ordem LIMIT 1"));
+    if (q.Abrir()) {
+        Checar_Versao = q.Bool(QStringLiteral("Checar_Versao"));
+        Obrigar_Versao = q.Bool(QStringLiteral("Obrigar_Versao"));
+        Forcar_Versao = q.Bool(QStringLiteral("Forcar_Versao"));
+    }
+    // A broken background picture never stops start-up: whoever shows it checks it.
+    try {
+        const QString imagem = TGerais(*FConexao).Busca_Base64_2(QStringLiteral("KV_Clinica_Parametros"),
+                                                                 QStringLiteral("Imagem_Fundo"));
+        ImagemFundo = imagem == u"-1" ? QString() : imagem;
+    } catch (const TErroBanco&) {
+        ImagemFundo.clear();
+    }
+}

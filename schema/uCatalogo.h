@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// A column change re-applied each time its table is revisited.
+struct TAlteracaoCatalogo {
+    QString Coluna;
+    QString Definicao;
+};
+
+// A secondary index, created when missing.
+struct TIndiceCatalogo {
+    QString Nome;
+    QString Colunas;
+    bool Unico = false;
+};
+
+// One table of a catalogue: its columns after Ordem, in order, with their definition
+// texts, and the extra statements run after its registry update.
+struct TTabelaCatalogo {
+    QString Nome;
+    QList<QPair<QString, QString>> Colunas;
+    QList<TAlteracaoCatalogo> Alteracoes;
+    QList<TIndiceCatalogo> Indices;
+};
+
+// A report-engine table: its own layout, no Ordem, a primary key of its own.
+struct TTabelaLivre {
+    QString Nome;
+    QList<QPair<QString, QString>> Colunas;
+    QStringList Chave;
+    QList<TIndiceCatalogo> Indices;
+};
+
+const QList<TTabelaCatalogo>& CatalogoPrincipal();
+const QList<TTabelaCatalogo>& CatalogoImagens();
+const QList<TTabelaLivre>& CatalogoRelatorios();

@@ -1,0 +1,84 @@
+#include "uGerenciadorTabela.h"
+
+#include "platform/db/uTransacao.h"
+
+#include <QFileInfo>
+
+TGerenciadorTabela::TGerenciadorTabela(TConexao& conexao)
+    : FConexao(conexao), FSchemaBuilder(conexao), FGerais(conexao)
+{
+}
+
+QDateTime TGerenciadorTabela::Compilada(const QString& executavel)
+{
+    QDateTime quando = QFileInfo(executavel).lastModified();
+    if (!quando.isValid())
+        return {};
+    quando.setTime(QTime(quando.time().hour(), quando.time().minute(), quando.time().second()));
+    return quando;
+}
+
+void TGerenciadorTabela::CriarTabelas(const QString& Base, const QDateTime& compilada)
+{
+    Executar(Base, CatalogoPrincipal(), compilada);
+}
+
+void TGerenciadorTabela::CriarTabelasImagens(const QString& Base, const QDateTime& compilada)
+{
+    Executar(Base, CatalogoImagens(), compilada);
+}
+
+void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo,
+                                  const QDateTime& compilada)
+{
+    TTransacao transacao(FConexao);
+    transacao.Travar(QStringLiteral("catalogo:") + Base);
+    FSchemaBuilder.GarantirRegistro(Base);
+    for (const TTabelaCatalogo& tabela : catalogo) {
+        const int status = FSchemaBuilder.TableSatusCode(Base, tabela.Nome, compilada);
+        if (status != 0)
+            Revisitar(Base, tabela, status);
+    }
+    transacao.Confirmar();
+}
+
+void TGerenciadorTabela::Revisitar(const QString& Base, const TTabelaCatalogo& tabela, int status)
+{
+    FSchemaBuilder.CreateTable(Base, tabela.Nome, tabela.Colunas);
+    for (const auto& [coluna, definicao] : tabela.Colunas)
+        FSchemaBuilder.CreateField(Base, tabela.Nome, definicao, coluna);
+    FSchemaBuilder.UpdateTable(status, Base, tabela.Nome);
+
+    const TDialeto& d = FConexao.Dialeto();
+    for (const TAlteracaoCatalogo& alteracao : tabela.Alteracoes)
+        for (const QString& sql : d.AlterarColuna(TDialeto::Qualificar(Base, tabela.Nome), alteracao.Coluna,
+                                                  alteracao.Definicao))
+            FGerais.ExecuteQry(sql);
+    for (const TIndiceCatalogo& indice : tabela.Indices)
+        FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome, indice.Colunas, indice.Unico);
+}
+
+bool TGerenciadorTabela::CriarTabelaReportBuild(const QString& Base, const QDateTime& compilada)
+{
+    TTransacao transacao(FConexao);
+    transacao.Travar(QStringLiteral("catalogo:") + Base);
+    FSchemaBuilder.GarantirRegistro(Base);
+    const QString primeira = QStringLiteral("rb_field");
+    const int status = FSchemaBuilder.TableSatusCode(Base, primeira, compilada);
+    if (status == 0) {
+        transacao.Confirmar();
+        return false;
+    }
+    FSchemaBuilder.UpdateTable(status, Base, primeira);
+    const TDialeto& d = FConexao.Dialeto();
+    for (const TTabelaLivre& tabela : CatalogoRelatorios()) {
+        FConexao.ContarComando();
+        if (!d.ExisteTabela(FConexao.Db(), Base, tabela.Nome))
+            FConexao.Executar(d.CriarTabelaLivre(tabela.Nome, tabela.Colunas, tabela.Chave));
+        for (const TIndiceCatalogo& indice : tabela.Indices)
+            FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome, indice.Colunas, indice.Unico);
+    }
+    FSchemaBuilder.CreateField(Base, QStringLiteral("rb_item"), QStringLiteral("int"), QStringLiteral("id_online"));
+    transacao.Confirmar();
+    return true;
+}
