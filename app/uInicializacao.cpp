@@ -33,6 +33,7 @@ TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
     const QString pastaExecutavel = QFileInfo(opcoes.Executavel).absolutePath() + QLatin1Char('/');
     FParametros.FDiretorio_Executavel = pastaExecutavel;
     FParametros.FRaiz_Dados = opcoes.RaizDados;
+    FParametros.FArquivo_Config = opcoes.ArquivoConfig;
     QDir().mkpath(pastaExecutavel + QStringLiteral("tmp"));
     QDir().mkpath(pastaExecutavel + QStringLiteral("Imagens"));
     FParametros.FOrdem_Usuario = QStringLiteral("-1");

@@ -9,5 +9,6 @@ void TParametrosSQL::LimparUsuario()
     limpo.FSenha_Banco = FSenha_Banco;
     limpo.FNome_Micro = FNome_Micro;
     limpo.FRaiz_Dados = FRaiz_Dados;
+    limpo.FArquivo_Config = FArquivo_Config;
     *this = limpo;
 }

@@ -37,6 +37,8 @@ public:
 
     // Not part of the signed-in user: where the data root is (instance folders, Doc/, tmp/).
     QString FRaiz_Dados;
+    // The Config.ini in use (beside the executable unless --config named another).
+    QString FArquivo_Config;
 
     bool Logado() const { return FOrdem_Usuario != QStringLiteral("-1"); }
     int OrdemUsuario() const { return FOrdem_Usuario.toInt(); }

@@ -1,15 +1,28 @@
+#include "uTelas.h"
+#include "access/U_Login.h"
 #include "app/uConfig.h"
+#include "app/uGerais.h"
+#include "app/u_Principal.h"
 #include "app/uInicializacao.h"
 #include "app/uParametrosSql.h"
 #include "app/uVersao.h"
 #include "platform/ui/uDialogosQt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
 QUELVORA_CARIMBO_VERSAO();
+
+// The composition root: the one connection, its helpers and the session record
+// live for the whole run; everything else receives them.
+std::unique_ptr<TConexao> Conexao;
+std::unique_ptr<TGerais> Gerais;
+std::unique_ptr<TParametrosSQL> ParametrosSql;
 
 namespace {
 
@@ -96,7 +109,44 @@ int main(int argc, char** argv)
 
     TDialogosQt dialogos;
     DefinirDialogos(&dialogos);
-    TParametrosSQL parametros;
-    TInicializacao inicio(parametros, dialogos);
-    return inicio.Executar(opcoes) == TInicializacao::TResultado::Pronto ? 0 : 1;
+    ParametrosSql = std::make_unique<TParametrosSQL>();
+    TInicializacao inicio(*ParametrosSql, dialogos);
+    switch (inicio.Executar(opcoes)) {
+    case TInicializacao::TResultado::Pronto:
+        break;
+    case TInicializacao::TResultado::SemConexao:
+        // The server could not be reached: the configuration goes to the editor.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(opcoes.ArquivoConfig));
+        return 1;
+    case TInicializacao::TResultado::Falhou:
+        return 1;
+    }
+    Conexao = inicio.TomarConexao();
+    Gerais = std::make_unique<TGerais>(*Conexao);
+
+    TContexto contexto{*Conexao, *Gerais, *ParametrosSql, nullptr};
+    auto principal = std::make_unique<TF_Principal>(contexto);
+    RegistrarTelas(*principal);
+    principal->DefinirImagemFundo(inicio.ImagemFundo);
+    principal->MostrarLogin = [&principal](int tag) {
+        TF_Login login(principal->Contexto(), tag, principal.get());
+        if (login.exec() != QDialog::Accepted)
+            return false;
+        principal->Logar_Usuario();
+        login.GarantirApelido();
+        principal->AtualizarStatusSessao();
+        return true;
+    };
+    if (inicio.Checar_Versao)
+        principal->TimerAbertura->start();
+    if (!principal->MostrarLogin(0))
+        return 0;
+    // Without a window manager "maximised" means nothing: take the screen's working area first.
+    principal->setGeometry(QApplication::primaryScreen()->availableGeometry());
+    principal->showMaximized();
+    const int status = app.exec();
+    principal.reset();
+    Gerais.reset();
+    Conexao.reset();
+    return status;
 }

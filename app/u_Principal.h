@@ -1,0 +1,100 @@
+#pragma once
+
+#include "uContexto.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QComboBox;
+class QAction;
+
+// The main window: the menu from which every screen opens, the function keys,
+// the status bar with the session, and the list of open agenda windows.
+// Screens are registered by the composition root; a menu item whose screen is
+// not registered stays visible but disabled.
+class TF_Principal : public QMainWindow {
+    Q_OBJECT
+public:
+    using TFabricaTela = std::function<QWidget*(TContexto&)>;
+    // An agenda window: made with its FormID.
+    using TFabricaAgenda = std::function<QWidget*(TContexto&, int formId)>;
+
+    explicit TF_Principal(TContexto contexto);
+    ~TF_Principal() override;
+
+    TContexto& Contexto() { return FContexto; }
+
+    // --- screens ---------------------------------------------------------------------
+    void RegistrarTela(const QString& classe, TFabricaTela fabrica);
+    void RegistrarAgenda(TFabricaAgenda fabrica);
+    // Opens (or brings forward) the single instance of a screen, tag 0. Returns it.
+    QWidget* AbrirTela(const QString& classe);
+    QWidget* TelaAberta(const QString& classe) const;
+    QAction* Acao(const QString& classe) const { return FAcoes.value(classe); }
+
+    // The sign-in window, modal; tag 0 at start-up, 1 as the lock screen. Returns
+    // false when the user ended the program from it.
+    std::function<bool(int tag)> MostrarLogin;
+    // The report explorer (Ctrl+R); empty until the report store exists.
+    std::function<void()> AbrirRelatorios;
+
+    // --- agenda windows ----------------------------------------------------------------
+    QWidget* OpenForm();
+    QWidget* FindFormByID(int formId) const;
+    void EditarInstancia(int formId, const QString& novoTitulo);
+    void ListarInstanciasNoListBox();
+    void RemoverInstancia(int formId);
+    const QList<QPointer<QWidget>>& AtendimentoForms() const { return FAgendas; }
+
+    // --- shared operations -------------------------------------------------------------
+    // Fills a list with the active rows of a catalogue: "Codigo - Nome" (units: "Nome"),
+    // each entry carrying its Ordem; an empty first entry when `Vazio`.
+    static void Carregar_Combos(TConexao& conexao, const QString& Tabela, QComboBox* CBox, bool Vazio);
+    // Closes every shown window but this one.
+    void FechaForms();
+    // Waits while the interface keeps working.
+    static void Delay(int MSec);
+
+    // --- session -----------------------------------------------------------------------
+    // After a sign-in: online row, chat timer, status bar.
+    void Logar_Usuario();
+    void Deslogar_Usuario();
+    // F12 and "Trocar Usuário / Bloquear ( F12 )".
+    void Bloquear();
+    void AtualizarStatusSessao();
+    QString Painel(int i) const { return FPaineis.value(i) ? FPaineis[i]->text() : QString(); }
+    void DefinirImagemFundo(const QString& base64);
+
+    QTimer* TimerAbertura;
+    QTimer* TimeNovoChat_Etapa1;
+    QListWidget* ListBoxInstancias;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void MontarMenu();
+    void MontarAtalhos();
+    void MontarStatus();
+    QAction* ItemTela(QMenu* menu, const QString& texto, const QString& classe, std::function<bool()> guarda);
+    bool Exigir(bool permissao, const QString& mensagem = QString());
+    void Sair();
+    void Sobre();
+    void ChamarAgenda(QListWidgetItem* item);
+
+    TContexto FContexto;
+    QHash<QString, TFabricaTela> FFabricas;
+    QHash<QString, QPointer<QWidget>> FTelas;
+    QHash<QString, QAction*> FAcoes;
+    TFabricaAgenda FFabricaAgenda;
+    QAction* FAcaoAgenda = nullptr;
+    QList<QPointer<QWidget>> FAgendas;
+    QList<QLabel*> FPaineis;
+    QLabel* Img_Fundo = nullptr;
+    bool FSaindo = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TConsulta;
+
+// One column of a search grid: the field read from the query, its title and how it shows.
+struct TColunaGrade {
+    enum class TTipo { Texto, Inteiro, Moeda, Data, DataHora, Hora, SimNao, Status };
+    QString Campo;
+    QString Titulo;
+    TTipo Tipo = TTipo::Texto;
+    int Largura = 0;   // 0: fit the contents
+};
+
+// The search grids of the registry screens: rows copied from a query into an
+// in-memory model, sorted by a title click (ascending, then descending), painted
+// with alternate tints, the status cell green/red and the selected text blue,
+// and the column layout kept per user in a .cfg file.
+class TGrade : public QObject {
+    Q_OBJECT
+public:
+    // Each row keeps its record's Ordem in this role of its first cell.
+    static constexpr int PapelOrdem = Qt::UserRole + 1;
+    // The raw value of a cell (for sorting numbers and dates correctly).
+    static constexpr int PapelValor = Qt::UserRole + 2;
+
+    TGrade(QTableView* grade, QObject* parent = nullptr);
+
+    void DefinirColunas(const QList<TColunaGrade>& colunas);
+    // Replaces the rows with the query's; the query must be executed already.
+    // `campoOrdem` names the key column kept with each row (empty: none).
+    int Preencher(TConsulta& consulta, const QString& campoOrdem = QStringLiteral("Ordem"));
+    void Limpar();
+    int Linhas() const;
+    // The row under the cursor, in model terms (-1 when none).
+    int LinhaAtual() const;
+    int OrdemDaLinha(int linha) const;
+    QString Texto(int linha, const QString& campo) const;
+    QVariant Valor(int linha, const QString& campo) const;
+    // Keys of every row in the order shown.
+    QList<int> Ordens() const;
+    // Client-side filter on one column (contains, case-insensitive); empty shows all.
+    void Filtrar(const QString& campo, const QString& texto);
+
+    // Keeps the column layout in `arquivo`: loaded now, saved when columns move or sort.
+    void PersistirLayout(const QString& arquivo);
+
+    QStandardItemModel* Modelo() const { return FModelo; }
+    QSortFilterProxyModel* Proxy() const { return FProxy; }
+    QTableView* Visao() const { return FGrade; }
+
+private:
+    void SalvarLayout();
+    int Coluna(const QString& campo) const;
+
+    QTableView* FGrade;
+    QStandardItemModel* FModelo;
+    QSortFilterProxyModel* FProxy;
+    QList<TColunaGrade> FColunas;
+    QString FArquivoLayout;
+};
+
+// Paints the registry grids: alternate rows, the status cell, the selected row's text.
+class TPintorGrade : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Column that holds the 'Sim'/'Não' inactive text (-1: none).
+    int ColunaStatus = -1;
+};
