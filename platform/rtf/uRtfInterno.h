@@ -90,12 +90,22 @@ struct Tabelas {
   int ansiCp = 1252;
 };
 
+// A PNG or JPEG picture as found in the file; data is empty when the
+// parser was told not to keep pictures.
+struct Picture {
+  QByteArray data;
+  bool jpeg = false;
+  int goalW = 0, goalH = 0;  // twips, 0: not given
+  int scaleX = 100, scaleY = 100;
+};
+
 class Sink {
  public:
   virtual ~Sink() = default;
   virtual void text(const QString &s, const CharState &c) = 0;
-  // w, h: display size in pixels, 0 when the picture gives none.
-  virtual void image(const QImage &img, double w, double h) = 0;
+  // Every PNG/JPEG picture with data, even one that will not decode, so that
+  // all sinks see the same paragraphs.
+  virtual void image(const Picture &pic) = 0;
   virtual void paragraphEnd(const ParaState &p) = 0;
   virtual void cellEnd(const ParaState &p) = 0;
   virtual void rowEnd(const RowDef &row) = 0;
@@ -106,12 +116,18 @@ class Sink {
 // Runs the parser over rtf. Returns false when the bytes are not RTF.
 bool parse(const QByteArray &rtf, Sink &sink, Tabelas &tabelas, bool images);
 
+// Plain text as QTextDocument::toPlainText() gives it (line and paragraph
+// separators become '\n', no-break spaces spaces), without soft hyphens and
+// object replacement characters.
+QString normalizarTexto(QString s);
+
 // Limits that keep hostile input bounded.
 constexpr int kMaxDepth = 512;
 constexpr int kMaxColors = 16384;
 constexpr int kMaxFonts = 16384;
 constexpr int kMaxCellsPerRow = 64;
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
-constexpr qint64 kMaxPicturePixels = 40'000'000;
+constexpr qint64 kMaxPicturePixels = 40'000'000;    // a 40-megapixel photo
+constexpr qint64 kMaxDocumentPixels = 120'000'000;  // all pictures of a document
 
 }  // namespace TRtfInterno

@@ -1,0 +1,506 @@
+#include "uRtf.h"
+
+#include "uRtfInterno.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+
+using namespace TRtfInterno;
+
+namespace {
+
+QTextBlockFormat blockFormat(const ParaState &p) {
+  QTextBlockFormat f;
+  switch (p.align) {
+    case 1: f.setAlignment(Qt::AlignHCenter); break;
+    case 2: f.setAlignment(Qt::AlignRight); break;
+    case 3: f.setAlignment(Qt::AlignJustify); break;
+    default: break;
+  }
+  if (p.li) f.setLeftMargin(p.li / kTwipsPorPixel);
+  if (p.ri) f.setRightMargin(p.ri / kTwipsPorPixel);
+  if (p.fi) f.setTextIndent(p.fi / kTwipsPorPixel);
+  if (p.sb) f.setTopMargin(p.sb / kTwipsPorPixel);
+  if (p.sa) f.setBottomMargin(p.sa / kTwipsPorPixel);
+  if (p.sl > 0 && p.slmult)
+    f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+  else if (p.sl > 0)
+    f.setLineHeight(p.sl / kTwipsPorPixel, QTextBlockFormat::MinimumHeight);
+  else if (p.sl < 0)
+    f.setLineHeight(-p.sl / kTwipsPorPixel, QTextBlockFormat::FixedHeight);
+  return f;
+}
+
+QColor colorAt(const Tabelas &t, int i) {
+  return i >= 0 && i < t.colors.size() ? t.colors.at(i) : QColor();
+}
+
+// Builds the QTextDocument. Paragraphs are collected whole so that a
+// paragraph that turns out to be a table cell (\intbl, \cell) can go there.
+class DocSink : public Sink {
+ public:
+  DocSink(QTextDocument *doc, const Tabelas &t, bool tables)
+      : doc_(doc), cursor_(doc), t_(t), tables_(tables) {}
+
+  void text(const QString &s, const CharState &c) override {
+    runs_.append(Run{s, charFormat(c), QImage(), 0, 0});
+  }
+
+  void image(const Picture &pic) override {
+    Run run{QString(), QTextCharFormat(), decode(pic), 0, 0};
+    if (!run.img.isNull()) {
+      if (pic.goalW > 0) run.w = pic.goalW / kTwipsPorPixel * pic.scaleX / 100.0;
+      else if (pic.scaleX != 100) run.w = run.img.width() * pic.scaleX / 100.0;
+      if (pic.goalH > 0) run.h = pic.goalH / kTwipsPorPixel * pic.scaleY / 100.0;
+      else if (pic.scaleY != 100) run.h = run.img.height() * pic.scaleY / 100.0;
+    }
+    // A picture that does not decode leaves an empty run: its paragraph
+    // still exists, as it does for TextoPlano.
+    runs_.append(run);
+  }
+
+  void paragraphEnd(const ParaState &p) override {
+    Para para{blockFormat(p), std::exchange(runs_, {})};
+    if (p.intbl) {
+      cell_.paras.append(std::move(para));
+    } else {
+      closeTable();
+      writePara(para);
+    }
+  }
+
+  void cellEnd(const ParaState &p) override {
+    cell_.paras.append(Para{blockFormat(p), std::exchange(runs_, {})});
+    row_.cells.append(std::exchange(cell_, {}));
+    if (row_.cells.size() >= kMaxCellsPerRow) rowEnd(RowDef{});
+  }
+
+  void rowEnd(const RowDef &def) override {
+    if (!runs_.isEmpty() || !cell_.paras.isEmpty()) {
+      ParaState p;
+      p.intbl = true;
+      cellEnd(p);
+      if (row_.cells.isEmpty()) return;  // cellEnd just closed the row
+    }
+    if (row_.cells.isEmpty()) return;
+    row_.def = def;
+    rows_.append(std::exchange(row_, {}));
+  }
+
+  void finish(const ParaState &p) override {
+    if (!runs_.isEmpty()) {
+      if (p.intbl) rowEnd(RowDef{});
+      else paragraphEnd(p);
+    }
+    closeTable();
+  }
+
+ private:
+  struct Run {
+    QString text;
+    QTextCharFormat fmt;
+    QImage img;
+    double w, h;
+  };
+  struct Para {
+    QTextBlockFormat fmt;
+    QVector<Run> runs;
+  };
+  struct Cell {
+    QVector<Para> paras;
+  };
+  struct Row {
+    QVector<Cell> cells;
+    RowDef def;
+  };
+
+  // Small files can declare huge pictures; the pixel limits keep memory bounded.
+  QImage decode(const Picture &pic) {
+    QByteArray data = pic.data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, pic.jpeg ? "jpeg" : "png");
+    const QSize size = reader.size();
+    if (!size.isValid()) return QImage();
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxPicturePixels || pixels_ + pixels > kMaxDocumentPixels) return QImage();
+    QImage img;
+    if (!reader.read(&img)) return QImage();
+    pixels_ += pixels;
+    return img;
+  }
+
+  QTextCharFormat charFormat(const CharState &c) {
+    auto it = formats_.constFind(c);
+    if (it != formats_.constEnd()) return *it;
+    QTextCharFormat f;
+    const auto font = t_.fonts.constFind(c.font);
+    if (font != t_.fonts.constEnd() && !font->nome.isEmpty()) f.setFontFamilies({font->nome});
+    f.setFontPointSize(c.fs / 2.0);
+    if (c.b) f.setFontWeight(QFont::Bold);
+    if (c.i) f.setFontItalic(true);
+    if (c.ul) f.setFontUnderline(true);
+    if (c.strike) f.setFontStrikeOut(true);
+    if (const QColor fg = colorAt(t_, c.fg); fg.isValid()) f.setForeground(fg);
+    if (const QColor bg = colorAt(t_, c.bg); bg.isValid()) f.setBackground(bg);
+    if (c.vert == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (c.vert == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (formats_.size() > 4096) formats_.clear();
+    formats_.insert(c, f);
+    return f;
+  }
+
+  void insertRuns(QTextCursor &c, const QVector<Run> &runs) {
+    for (const Run &r : runs) {
+      if (r.img.isNull()) {
+        if (!r.text.isEmpty()) c.insertText(r.text, r.fmt);
+        continue;
+      }
+      const QString name = QStringLiteral("rtf-imagem:%1").arg(++images_);
+      doc_->addResource(QTextDocument::ImageResource, QUrl(name), r.img);
+      QTextImageFormat f;
+      f.setName(name);
+      if (r.w > 0) f.setWidth(r.w);
+      if (r.h > 0) f.setHeight(r.h);
+      c.insertImage(f);
+    }
+  }
+
+  void writePara(const Para &p) {
+    if (fresh_) {
+      cursor_.setBlockFormat(p.fmt);
+      fresh_ = false;
+    } else {
+      cursor_.insertBlock(p.fmt, QTextCharFormat());
+    }
+    insertRuns(cursor_, p.runs);
+  }
+
+  void closeTable() {
+    if (!cell_.paras.isEmpty()) row_.cells.append(std::exchange(cell_, {}));
+    if (!row_.cells.isEmpty()) rows_.append(std::exchange(row_, {}));
+    if (rows_.isEmpty()) return;
+    if (tables_) buildTable();
+    else flattenTable();
+    rows_.clear();
+  }
+
+  // One paragraph per row, cells separated by tabs, the non-empty paragraphs
+  // of a cell by spaces.
+  void flattenTable() {
+    for (const Row &row : std::as_const(rows_)) {
+      Para line;
+      for (qsizetype i = 0; i < row.cells.size(); ++i) {
+        if (i > 0) line.runs.append(Run{QStringLiteral("\t"), QTextCharFormat(), QImage(), 0, 0});
+        const Cell &cell = row.cells.at(i);
+        bool first = true;
+        for (const Para &para : cell.paras) {
+          if (para.runs.isEmpty()) continue;
+          if (!first) line.runs.append(Run{QStringLiteral(" "), QTextCharFormat(), QImage(), 0, 0});
+          first = false;
+          line.runs.append(para.runs);
+        }
+        if (i == 0 && !cell.paras.isEmpty()) line.fmt = cell.paras.first().fmt;
+      }
+      writePara(line);
+    }
+  }
+
+  struct Place {
+    int row, col, rowSpan = 1, colSpan = 1;
+    const Cell *cell;
+    int bg;
+  };
+
+  void buildTable() {
+    // Columns come from the right edges (\cellx) of all rows, so that a cell
+    // that spans several columns of another row is merged.
+    QVector<int> edges;
+    bool useEdges = true;
+    int maxCells = 0;
+    for (const Row &row : std::as_const(rows_)) {
+      maxCells = std::max(maxCells, int(row.cells.size()));
+      if (row.def.cells.size() < row.cells.size()) useEdges = false;
+      int prev = INT_MIN;
+      for (qsizetype i = 0; useEdges && i < row.cells.size(); ++i) {
+        const int right = row.def.cells.at(i).right;
+        if (right <= prev) useEdges = false;
+        prev = right;
+        edges.append(right);
+      }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.size() > kMaxCellsPerRow) useEdges = false;
+    const int cols = useEdges ? int(edges.size()) : maxCells;
+    const int rows = int(rows_.size());
+
+    QVector<Place> places;
+    QVector<int> owner(cols, -1);  // place that covers each column in the previous row
+    bool border = false;
+    int gap = -1;
+    for (int r = 0; r < rows; ++r) {
+      const Row &row = rows_.at(r);
+      border = border || row.def.border;
+      if (gap < 0) gap = row.def.gap;
+      QVector<int> mine(cols, -1);
+      int next = 0;
+      for (qsizetype i = 0; i < row.cells.size(); ++i) {
+        int start = next, end = next;
+        if (useEdges) {
+          end = int(std::lower_bound(edges.begin(), edges.end(), row.def.cells.at(i).right) - edges.begin());
+        }
+        next = end + 1;
+        if (start >= cols) break;
+        const CellDef def = i < row.def.cells.size() ? row.def.cells.at(i) : CellDef{};
+        if (def.hMerge && !places.isEmpty() && places.last().row == r) {
+          places.last().colSpan += end - start + 1;
+          for (int c = start; c <= end; ++c) mine[c] = int(places.size()) - 1;
+          continue;
+        }
+        if (def.vMerge && owner[start] >= 0 && places[owner[start]].col == start) {
+          Place &above = places[owner[start]];
+          if (above.row + above.rowSpan == r) {
+            ++above.rowSpan;
+            for (int c = start; c <= end; ++c) mine[c] = owner[start];
+            continue;
+          }
+        }
+        places.append(Place{r, start, 1, end - start + 1, &row.cells.at(i), def.bg});
+        for (int c = start; c <= end; ++c) mine[c] = int(places.size()) - 1;
+      }
+      owner = mine;
+    }
+
+    QTextTableFormat tf;
+    tf.setCellSpacing(0);
+    tf.setBorderCollapse(true);
+    tf.setBorder(border ? 1 : 0);
+    tf.setBorderStyle(border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    tf.setCellPadding(gap >= 0 ? gap / kTwipsPorPixel : 0);
+    if (useEdges) {
+      QList<QTextLength> widths;
+      int left = 0;
+      for (int e : std::as_const(edges)) {
+        widths.append(QTextLength(QTextLength::FixedLength, std::max(e - left, 1) / kTwipsPorPixel));
+        left = e;
+      }
+      tf.setColumnWidthConstraints(widths);
+    }
+    QTextTable *table = cursor_.insertTable(rows, std::max(cols, 1), tf);
+    for (const Place &pl : std::as_const(places)) {
+      const int rowSpan = std::min(pl.rowSpan, rows - pl.row);
+      const int colSpan = std::min(pl.colSpan, cols - pl.col);
+      if (rowSpan > 1 || colSpan > 1) table->mergeCells(pl.row, pl.col, rowSpan, colSpan);
+    }
+    for (const Place &pl : std::as_const(places)) {
+      QTextTableCell cell = table->cellAt(pl.row, pl.col);
+      if (const QColor bg = colorAt(t_, pl.bg); bg.isValid()) {
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setBackground(bg);
+        cell.setFormat(cf);
+      }
+      QTextCursor c = cell.firstCursorPosition();
+      for (qsizetype j = 0; j < pl.cell->paras.size(); ++j) {
+        const Para &para = pl.cell->paras.at(j);
+        if (j == 0) c.setBlockFormat(para.fmt);
+        else c.insertBlock(para.fmt, QTextCharFormat());
+        insertRuns(c, para.runs);
+      }
+    }
+    cursor_ = doc_->rootFrame()->lastCursorPosition();
+    fresh_ = true;
+  }
+
+  QTextDocument *doc_;
+  QTextCursor cursor_;
+  const Tabelas &t_;
+  const bool tables_;
+  bool fresh_ = true;  // the cursor's block is empty and not yet used
+  int images_ = 0;
+  qint64 pixels_ = 0;  // decoded so far
+  QVector<Run> runs_;
+  Cell cell_;
+  Row row_;
+  QVector<Row> rows_;
+  QHash<CharState, QTextCharFormat> formats_;
+};
+
+// The text alone, laid out like DocSink's flattened tables.
+class TextSink : public Sink {
+ public:
+  void text(const QString &s, const CharState &) override {
+    para_ += s;
+    content_ = true;
+  }
+  void image(const Picture &) override { content_ = true; }
+
+  void paragraphEnd(const ParaState &p) override {
+    const bool content = std::exchange(content_, false);
+    if (p.intbl) {
+      if (content) cell_.append(std::exchange(para_, {}));
+      cellOpen_ = true;
+    } else {
+      closeTable();
+      out_.append(std::exchange(para_, {}));
+    }
+  }
+
+  void cellEnd(const ParaState &) override {
+    if (std::exchange(content_, false)) cell_.append(std::exchange(para_, {}));
+    row_.append(cell_.join(u' '));
+    cell_.clear();
+    cellOpen_ = false;
+    if (row_.size() >= kMaxCellsPerRow) rowEnd(RowDef{});
+  }
+
+  void rowEnd(const RowDef &) override {
+    if (content_ || cellOpen_) {
+      cellEnd(ParaState{});
+      if (row_.isEmpty()) return;
+    }
+    if (!row_.isEmpty()) rows_.append(row_.join(u'\t'));
+    row_.clear();
+  }
+
+  void finish(const ParaState &p) override {
+    if (content_) {
+      if (p.intbl) rowEnd(RowDef{});
+      else paragraphEnd(p);
+    }
+    closeTable();
+  }
+
+  QString result() const { return out_.join(u'\n'); }
+
+ private:
+  void closeTable() {
+    if (cellOpen_) {
+      row_.append(cell_.join(u' '));
+      cell_.clear();
+      cellOpen_ = false;
+    }
+    if (!row_.isEmpty()) rows_.append(row_.join(u'\t'));
+    row_.clear();
+    out_.append(rows_);
+    rows_.clear();
+  }
+
+  QString para_;
+  bool content_ = false;
+  bool cellOpen_ = false;  // a paragraph of the current cell has ended
+  QStringList cell_, row_, rows_, out_;
+};
+
+}  // namespace
+
+namespace TRtfInterno {
+
+// Same characters as QTextDocument::toPlainText() gives, less the invisible ones.
+QString normalizarTexto(QString s) {
+  qsizetype out = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    char16_t c = s.at(i).unicode();
+    if (c == 0x2028 || c == 0x2029) c = u'\n';
+    else if (c == 0x00A0) c = u' ';
+    else if (c == 0x00AD || c == 0xFFFC) continue;
+    s[out++] = QChar(c);
+  }
+  s.truncate(out);
+  return s;
+}
+
+}  // namespace TRtfInterno
+
+namespace TRtf {
+
+bool EhRtf(const QByteArray &dados) {
+  QByteArrayView v(dados);
+  if (v.startsWith("\xEF\xBB\xBF")) v = v.sliced(3);
+  while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\r' || v.front() == '\n'))
+    v = v.sliced(1);
+  return v.startsWith("{\\rtf");
+}
+
+bool Ler(const QByteArray &rtf, QTextDocument *doc, const OpcoesLeitura &opcoes) {
+  if (!doc) return false;
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  doc->clear();
+  const bool ok = EhRtf(rtf);
+  if (ok) {
+    Tabelas tabelas;
+    DocSink sink(doc, tabelas, opcoes.tabelasComoTabela);
+    QTextCursor batch(doc);
+    batch.beginEditBlock();
+    parse(rtf, sink, tabelas, true);
+    batch.endEditBlock();
+  }
+  doc->setUndoRedoEnabled(undo);
+  doc->setModified(false);
+  return ok;
+}
+
+QString TextoPlano(const QByteArray &rtf) {
+  if (!EhRtf(rtf)) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString s = utf8.decode(rtf);
+    if (utf8.hasError()) {
+      const CodePage *cp = CodePage::get(1252);
+      s.resize(rtf.size());
+      for (qsizetype i = 0; i < rtf.size(); ++i) s[i] = QChar(cp->byte(uchar(rtf.at(i))));
+    }
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+  }
+  Tabelas tabelas;
+  TextSink sink;
+  parse(rtf, sink, tabelas, false);
+  return normalizarTexto(sink.result());
+}
+
+QString ParaHtml(const QByteArray &rtf) {
+  QTextDocument doc;
+  Ler(rtf, &doc);
+  struct Img {
+    int pos, len;
+    QTextImageFormat fmt;
+  };
+  QVector<Img> imgs;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.charFormat().isImageFormat())
+        imgs.append(Img{f.position(), f.length(), f.charFormat().toImageFormat()});
+    }
+  }
+  for (Img &img : imgs) {
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.fmt.name())).value<QImage>();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    img.fmt.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    QTextCursor c(&doc);
+    c.setPosition(img.pos);
+    c.setPosition(img.pos + img.len, QTextCursor::KeepAnchor);
+    c.setCharFormat(img.fmt);
+  }
+  return doc.toHtml();
+}
+
+QByteArray DeHtml(const QString &html, const QUrl &base) {
+  QTextDocument doc;
+  if (base.isValid()) doc.setBaseUrl(base);
+  doc.setHtml(html);
+  return Escrever(&doc);
+}
+
+}  // namespace TRtf
