@@ -4,8 +4,20 @@
 #include "app/u_Principal.h"
 // --- access ---
 #include "access/U_Perfil_Usuario.h"
+#include "access/U_Usuario.h"
 // --- registry ---
+#include "registry/U_Especialidade.h"
+#include "registry/U_Paciente.h"
+#include "registry/U_UnidadesAtendimento.h"
+#include "registry/u_Convenios.h"
 // --- finance ---
+#include "finance/U_Bancos.h"
+#include "finance/U_Categorias_Conta.h"
+#include "finance/U_Contas_Bancarias.h"
+#include "finance/U_Formas_Recebimento.h"
+#include "finance/U_Fornecedor.h"
+#include "finance/U_Caixas.h"
+#include "finance/U_MovimentoCaixa.h"
 // --- scheduling ---
 // --- consultation ---
 
@@ -24,8 +36,20 @@ void RegistrarTelas(TF_Principal& principal)
     Registrar<TF_Parametros>(principal, "TF_Parametros");
     // --- access ---
     Registrar<TF_Perfil_Usuario>(principal, "TF_Perfil_Usuario");
+    Registrar<TF_Usuarios>(principal, "TF_Usuarios");
     // --- registry ---
+    Registrar<TF_UnidadesAtendimento>(principal, "TF_UnidadesAtendimento");
+    Registrar<TF_Especilidade>(principal, "TF_Especilidade");
+    Registrar<TF_Convenios>(principal, "TF_Convenios");
+    Registrar<TF_Paciente>(principal, "TF_Paciente");
     // --- finance ---
+    Registrar<TF_Bancos>(principal, "TF_Bancos");
+    Registrar<TF_Contas_Bancarias>(principal, "TF_Contas_Bancarias");
+    Registrar<TF_Categorias_Conta>(principal, "TF_Categorias_Conta");
+    Registrar<TF_Formas_Recebimento>(principal, "TF_Formas_Recebimento");
+    Registrar<TF_Fornecedor>(principal, "TF_Fornecedor");
+    Registrar<TF_Caixas>(principal, "TF_Caixas");
+    Registrar<TF_MovimentoCaixa>(principal, "TF_MovimentoCaixa");
     // --- scheduling ---
     // --- consultation ---
 }

@@ -112,7 +112,7 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Unidade_Atendimento", "Int"},
          },
          {},
-         {}},
+         {{"IX_KV_Clinica_Usuario_Horarios_Usuario", "Ordem_Usuario", false}}},
         {"KV_Clinica_Paciente",
          {
              {"Data_Cadastro", "DateTime Default GetDate()"},
@@ -226,7 +226,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Financeiro_Contas", "Int Default 0"},
          },
          {},
-         {}},
+         // The agenda reads a professional's bookings by day.
+         {{"IX_KV_Clinica_Consulta_Profissional_Data", "Ordem_Profissional, Data_Agendado", false}}},
         {"KV_Clinica_Consulta_Prescricao",
          {
              {"Ordem_Consulta", "Int"},
@@ -341,7 +342,7 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Perfil", "Int"},
          },
          {},
-         {}},
+         {{"IX_KV_Chat_Perfils_Usuario", "Ordem_Usuario", false}}},
         {"KV_Caixas",
          {
              {"Ordem_Filial", "Int Not Null"},
@@ -368,7 +369,7 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Fechar", "Bit Default 0"},
          },
          {},
-         {}},
+         {{"IX_KV_Usuario_Caixas_Usuario_Caixa", "Ordem_Usuario, Ordem_Caixa", false}}},
         {"KV_Bancos",
          {
              {"Codigo", "Int Not Null"},
@@ -484,7 +485,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Financeiro_Contas", "Int Default 0"},
          },
          {},
-         {}},
+         // A register's balance reads its entries by day.
+         {{"IX_KV_Financeiro_Caixa_Caixa_Data", "Ordem_Caixa, Data", false}}},
         {"KV_Movimento_Conta_Bancaria",
          {
              {"Ordem_Filial", "Int not null"},

@@ -47,11 +47,41 @@ TConsulta& TConsulta::Params(const QVariantMap& valores)
     return *this;
 }
 
+// Placeholders (":nome") of a statement, outside quoted texts.
+static QStringList Marcadores(const QString& sql)
+{
+    QStringList nomes;
+    QChar aspas;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            aspas = c;
+        } else if (c == u':' && i + 1 < sql.size() && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')
+                   && (i == 0 || (sql.at(i - 1) != u':' && !sql.at(i - 1).isLetterOrNumber()))) {
+            qsizetype fim = i + 1;
+            while (fim < sql.size() && (sql.at(fim).isLetterOrNumber() || sql.at(fim) == u'_'))
+                ++fim;
+            nomes << sql.mid(i, fim - i);
+            i = fim - 1;
+        }
+    }
+    return nomes;
+}
+
 TConsulta& TConsulta::Executar()
 {
     if (!FConexao.Conectado())
         throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
     FConexao.ContarComando();
+    // A placeholder left without a value would silently become NULL.
+    for (const QString& marcador : Marcadores(FSql))
+        if (!FValores.contains(marcador))
+            throw TErroBanco(QStringLiteral("Parâmetro sem valor: ") + marcador);
     // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
     bool ok = false;
     if (FValores.isEmpty()) {
@@ -66,6 +96,10 @@ TConsulta& TConsulta::Executar()
     }
     if (!ok)
         throw TErroBanco(FQuery.lastError().text());
+    FColunas.clear();
+    const QSqlRecord registro = FQuery.record();
+    for (int i = registro.count() - 1; i >= 0; --i)   // the first of two equal names wins
+        FColunas.insert(registro.fieldName(i).toLower(), i);
     if (FRetornando) {
         FLinhas.clear();
         FLinha = -1;
@@ -76,13 +110,19 @@ TConsulta& TConsulta::Executar()
     return *this;
 }
 
+int TConsulta::Coluna(const QString& nome) const
+{
+    // Names are compared without case: PostgreSQL folds them to lower case.
+    const auto it = FColunas.constFind(nome.toLower());
+    if (it == FColunas.cend())
+        throw TErroBanco(QStringLiteral("Coluna não encontrada: ") + nome);
+    return it.value();
+}
+
 QVariant TConsulta::Valor(const QString& coluna) const
 {
-    const QSqlRecord r = Registro();
-    const int i = r.indexOf(coluna);   // ignores case: PostgreSQL folds names to lower case
-    if (i < 0)
-        throw TErroBanco(QStringLiteral("Coluna não encontrada: ") + coluna);
-    return FRetornando ? r.value(i) : FQuery.value(i);
+    const int i = Coluna(coluna);
+    return FRetornando ? Registro().value(i) : FQuery.value(i);
 }
 
 QString TConsulta::Texto(const QString& coluna) const

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
 #include <QVariantMap>
 
 // One statement on a connection, with named parameters (":nome"). Values are
@@ -50,6 +51,9 @@ private:
     // INSERT/UPDATE ... RETURNING: the rows are read at once and the statement
     // finished, so nothing stays open to block a COMMIT on SQLite.
     bool FRetornando = false;
+    // Column positions by lower-case name, read once per result.
+    QHash<QString, int> FColunas;
+    int Coluna(const QString& nome) const;
     QList<QSqlRecord> FLinhas;
     qsizetype FLinha = -1;
 };

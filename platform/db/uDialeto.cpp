@@ -360,7 +360,9 @@ public:
         return nomes;
     }
 
-    QString AgoraServidor() const override { return QStringLiteral("LOCALTIMESTAMP(3)"); }
+    // The statement's own time, as the other server gives it; LOCALTIMESTAMP would be
+    // the transaction's start.
+    QString AgoraServidor() const override { return QStringLiteral("CAST(clock_timestamp() AS TIMESTAMP(3))"); }
     QString DataDe(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
     QString HoraDe(const QString& e) const override { return QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(e); }
     QString Contem(const QString& e, const QString& p) const override

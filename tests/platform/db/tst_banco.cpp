@@ -253,6 +253,14 @@ private slots:
         QVERIFY(dialogos.Ultimo().contains(QStringLiteral("usuario_que_nao_existe")));
     }
 
+    // A placeholder without a value is an error, not a silent NULL; quoted texts hold none.
+    void parametroSemValor()
+    {
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, TConsulta(C(), QStringLiteral("SELECT Nome FROM T_Texto WHERE Nome = :n")).Executar());
+        TConsulta q(C(), QStringLiteral("SELECT '00:00:00' H, :n N FROM T_Texto"));
+        q.Param(QStringLiteral("n"), 1).Executar();
+    }
+
     void instancia_data()
     {
         QTest::addColumn<QString>("servidor");

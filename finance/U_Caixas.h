@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/frm_Padrao.h"
+#include "finance/uCaixa.h"
+#include "finance/uCaixas.h"
+
+#include <QComboBox>
+
+// "Caixas": the cash registers of the logged unit, each with the register its cash
+// goes to when it is closed.
+class TF_Caixas : public TF_Padrao {
+    Q_OBJECT
+public:
+    explicit TF_Caixas(TContexto contexto, QWidget* parent = nullptr);
+
+    QLineEdit* edt_id;
+    QLineEdit* edt_nome;
+    QComboBox* CBoxFecharCaixa;   // "Caixa para Fechamento"; each item carries the register's Ordem
+    QPushButton* BtnNovo;
+    QPushButton* BtnGravar;       // its "Tag" holds the Ordem being edited (-1: new)
+
+protected:
+    void Pesquisar() override;
+    void NovoRegistro() override;
+    void EditarRegistro(int linha) override;
+
+private:
+    void Gravar();
+    void CarregarFechamento();
+    void SelecionarFechamento(int ordem);
+    int Fechamento() const;
+    int OrdemEditada() const { return BtnGravar->property("Tag").toInt(); }
+
+    TCaixas FCaixas;
+    TCaixa FCaixa;
+};
