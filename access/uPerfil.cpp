@@ -31,18 +31,10 @@ std::unique_ptr<TConsulta> TPerfis::Pesquisar(const QString& texto)
             sql += QStringLiteral(", CASE %1 WHEN 0 THEN 'Não' ELSE 'Sim' END %1").arg(p.Coluna);
     }
     sql += QStringLiteral(", Data_Cadastro From KV_Clinica_Perfil_Usuario Where 1=1");
-    const QString t = texto.trimmed();
-    auto q = std::make_unique<TConsulta>(FConexao, QString());
-    if (TGerais::IsNumeric(t)) {
-        sql += QStringLiteral(" and Codigo = :codigo");
-        q = std::make_unique<TConsulta>(FConexao, sql + QStringLiteral(" Order By Codigo"));
-        q->Param(QStringLiteral("codigo"), t.toLongLong());
-    } else {
-        sql += QStringLiteral(" and ") + FConexao.Dialeto().Contem(QStringLiteral("Nome"), QStringLiteral(":nome"));
-        q = std::make_unique<TConsulta>(FConexao, sql + QStringLiteral(" Order By Codigo"));
-        q->Param(QStringLiteral("nome"), QLatin1Char('%') + TDialeto::EscaparLike(t) + QLatin1Char('%'));
-    }
-    q->Executar();
+    QVariantMap params;
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params) + QStringLiteral(" Order By Codigo");
+    auto q = std::make_unique<TConsulta>(FConexao, sql);
+    q->Params(params).Executar();
     return q;
 }
 

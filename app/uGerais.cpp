@@ -138,6 +138,21 @@ bool TGerais::TrocarOrdenacao(const QString& Tabela, const QList<int>& ordens, i
     return true;
 }
 
+QString TGerais::FiltroCodigoNome(const TDialeto& dialeto, const QString& texto, QVariantMap& params,
+                                  const QString& prefixo, bool iniciado)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (IsNumeric(t)) {
+        params.insert(QStringLiteral("pesq_codigo"), t.toLongLong());
+        return QStringLiteral(" and %1Codigo = :pesq_codigo").arg(prefixo);
+    }
+    params.insert(QStringLiteral("pesq_nome"),
+                  (iniciado ? QString() : QStringLiteral("%")) + TDialeto::EscaparLike(t) + QStringLiteral("%"));
+    return QStringLiteral(" and ") + dialeto.Contem(prefixo + QStringLiteral("Nome"), QStringLiteral(":pesq_nome"));
+}
+
 // --- value helpers --------------------------------------------------------------------
 
 bool TGerais::isCPF(const QString& CPF)

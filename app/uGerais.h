@@ -40,6 +40,13 @@ public:
     bool TrocarOrdenacao(const QString& Tabela, const QList<int>& ordens, int Linha1, int Linha2,
                          const QString& Campo);
 
+    // The registry screens' search condition: a whole number searches the code, any
+    // other text the name (containing it, or starting with it when `iniciado`), an
+    // empty text nothing. Returns " and ..." and puts the bound values in `params`;
+    // '%', '_' and '\' typed by the user match themselves. `prefixo` qualifies the columns.
+    static QString FiltroCodigoNome(const TDialeto& dialeto, const QString& texto, QVariantMap& params,
+                                    const QString& prefixo = QString(), bool iniciado = false);
+
     // --- value helpers -------------------------------------------------------------
     static bool isCPF(const QString& CPF);
     static QString Encript_Senha(const QString& s);

@@ -18,7 +18,7 @@ TConsulta TCadastroCodigoNome::Pesquisar(const QString& texto)
     QString sql = QStringLiteral("Select Ordem, Codigo, Nome,  CASE Inativo  WHEN 0 THEN  'Não'  ELSE  'Sim'  END Inativo "
                                  " From %1 Where 1=1 ")
                       .arg(FTabela);
-    sql += FiltroCodigoNome(FConexao.Dialeto(), texto, params);
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params);
     sql += QStringLiteral(" Order by Codigo, Ordem");
     TConsulta q(FConexao, sql);
     q.Params(params);

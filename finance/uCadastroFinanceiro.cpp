@@ -7,20 +7,6 @@
 
 namespace CadastroFinanceiro {
 
-QString FiltroCodigoNome(const TDialeto& dialeto, const QString& texto, QVariantMap& params, const QString& prefixo,
-                         bool iniciado)
-{
-    const QString t = texto.trimmed();
-    if (TGerais::IsNumeric(t)) {
-        params.insert(QStringLiteral("pesq_codigo"), t.toLongLong());
-        return QStringLiteral(" and %1Codigo = :pesq_codigo").arg(prefixo);
-    }
-    const QString padrao = (iniciado ? QString() : QStringLiteral("%")) + TDialeto::EscaparLike(texto)
-                           + QStringLiteral("%");
-    params.insert(QStringLiteral("pesq_nome"), padrao);
-    return QStringLiteral(" and ") + dialeto.Contem(prefixo + QStringLiteral("Nome"), QStringLiteral(":pesq_nome"));
-}
-
 bool NumeroInteiro(const QString& texto)
 {
     if (texto.isEmpty())

@@ -31,12 +31,6 @@ struct TEscolha {
 
 namespace CadastroFinanceiro {
 
-// The search condition of the catalogues: a whole number searches the code, any
-// other text the name, containing it or (`iniciado`) starting with it. The text is
-// bound, and '%', '_' and '\' typed by the user match themselves.
-QString FiltroCodigoNome(const TDialeto& dialeto, const QString& texto, QVariantMap& params,
-                         const QString& prefixo = QString(), bool iniciado = false);
-
 // Digits only and small enough for an Int column.
 bool NumeroInteiro(const QString& texto);
 

@@ -11,20 +11,10 @@ TConsulta TCaixas::Pesquisar(const QString& texto)
         " CASE WHEN Ordem_Caixa_Fechamento > 0 THEN 'Sim' ELSE 'Não' END Fechar_Caixa,"
         " CASE COALESCE(Inativo, 0) WHEN 0 THEN 'Não' ELSE 'Sim' END Inativo"
         " FROM KV_Caixas WHERE Ordem_Filial = :filial");
-    const QString t = texto.trimmed();
-    const bool porCodigo = TGerais::IsNumeric(t);
-    if (porCodigo)
-        sql += QStringLiteral(" AND Codigo = :codigo");
-    else if (!t.isEmpty())
-        sql += QStringLiteral(" AND ") + FConexao.Dialeto().Contem(QStringLiteral("Nome"), QStringLiteral(":nome"));
-    sql += QStringLiteral(" ORDER BY Codigo");
+    QVariantMap params{{QStringLiteral("filial"), FSessao.OrdemUnidadeLogada()}};
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params) + QStringLiteral(" ORDER BY Codigo");
     TConsulta q(FConexao, sql);
-    q.Param(QStringLiteral("filial"), FSessao.OrdemUnidadeLogada());
-    if (porCodigo)
-        q.Param(QStringLiteral("codigo"), t.toLongLong());
-    else if (!t.isEmpty())
-        q.Param(QStringLiteral("nome"), QLatin1Char('%') + TDialeto::EscaparLike(t) + QLatin1Char('%'));
-    q.Executar();
+    q.Params(params).Executar();
     return q;
 }
 

@@ -21,7 +21,7 @@ TConsulta TContasBancarias::Pesquisar(const QString& texto)
         " Inner Join KV_Bancos B    On B.Ordem = CB.Ordem_Banco "
         " Inner Join KV_Clinica_Fornecedor F    On F.Ordem = CB.Ordem_Fornecedor "
         " Where 1=1 ");
-    sql += FiltroCodigoNome(FConexao.Dialeto(), texto, params, QStringLiteral("CB."));
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params, QStringLiteral("CB."));
     sql += QStringLiteral(" Order by CB.Codigo, CB.Ordem");
     TConsulta q(FConexao, sql);
     q.Params(params);

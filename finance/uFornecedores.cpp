@@ -19,7 +19,7 @@ TConsulta TFornecedores::Pesquisar(const QString& texto, TStatusPesquisa status,
         sql += QStringLiteral(" and Inativo = 0 ");
     else if (status == TStatusPesquisa::Inativos)
         sql += QStringLiteral(" and Inativo = 1 ");
-    sql += FiltroCodigoNome(FConexao.Dialeto(), texto, params, QString(), iniciado);
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params, QString(), iniciado);
     sql += QStringLiteral(" Order by Codigo, Ordem");
     TConsulta q(FConexao, sql);
     q.Params(params);

@@ -12,19 +12,10 @@ TConsulta TConvenios::Pesquisar(const QString& texto)
         " COALESCE(Exibir_Forma_Recebimento, 0) Exibir_Forma_Recebimento,"
         " COALESCE(Obrigar_Forma_Recebimento, 0) Obrigar_Forma_Recebimento"
         " From KV_Convenios Where 1=1");
-    const QString t = texto.trimmed();
-    const bool porCodigo = TGerais::IsNumeric(t);
-    if (porCodigo)
-        sql += QStringLiteral(" and Codigo = :codigo");
-    else if (!t.isEmpty())
-        sql += QStringLiteral(" and ") + FConexao.Dialeto().Contem(QStringLiteral("Nome"), QStringLiteral(":nome"));
-    sql += QStringLiteral(" Order by Codigo");
+    QVariantMap params;
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params) + QStringLiteral(" Order by Codigo");
     TConsulta q(FConexao, sql);
-    if (porCodigo)
-        q.Param(QStringLiteral("codigo"), t.toLongLong());
-    else if (!t.isEmpty())
-        q.Param(QStringLiteral("nome"), QLatin1Char('%') + TDialeto::EscaparLike(t) + QLatin1Char('%'));
-    q.Executar();
+    q.Params(params).Executar();
     return q;
 }
 

@@ -11,19 +11,10 @@ TConsulta TEspecialidades::Pesquisar(const QString& texto)
         " CASE Inativo WHEN 0 THEN 'Não' ELSE 'Sim' END Inativo,"
         " CASE COALESCE(Dentista, 0) WHEN 0 THEN 'Não' ELSE 'Sim' END Dentista"
         " From KV_Clinica_Especialidade Where 1=1");
-    const QString t = texto.trimmed();
-    const bool porCodigo = TGerais::IsNumeric(t);
-    if (porCodigo)
-        sql += QStringLiteral(" and Codigo = :codigo");
-    else if (!t.isEmpty())
-        sql += QStringLiteral(" and ") + FConexao.Dialeto().Contem(QStringLiteral("Nome"), QStringLiteral(":nome"));
-    sql += QStringLiteral(" Order by Codigo");
+    QVariantMap params;
+    sql += TGerais::FiltroCodigoNome(FConexao.Dialeto(), texto, params) + QStringLiteral(" Order by Codigo");
     TConsulta q(FConexao, sql);
-    if (porCodigo)
-        q.Param(QStringLiteral("codigo"), t.toLongLong());
-    else if (!t.isEmpty())
-        q.Param(QStringLiteral("nome"), QLatin1Char('%') + TDialeto::EscaparLike(t) + QLatin1Char('%'));
-    q.Executar();
+    q.Params(params).Executar();
     return q;
 }
 

@@ -15,6 +15,8 @@ struct TIndiceCatalogo {
     QString Nome;
     QString Colunas;
     bool Unico = false;
+    // An index for case-insensitive searches on the one column in Colunas.
+    bool Busca = false;
 };
 
 // One table of a catalogue: its columns after Ordem, in order, with their definition

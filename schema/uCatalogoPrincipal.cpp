@@ -142,7 +142,10 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
          },
          // Widened and tightened after the first versions.
          {{"Nome", "Varchar(60) not null"}, {"Endereco", "Varchar(70)"}},
-         {}},
+         // Patients are found by code, CPF and name (prefix or fragment, any case).
+         {{"IX_KV_Clinica_Paciente_Codigo", "Codigo", false},
+          {"IX_KV_Clinica_Paciente_CPF", "CPF", false},
+          {"IX_KV_Clinica_Paciente_Nome", "Nome", false, true}}},
         {"KV_Clinica_Paciente_Parametros",
          {
              {"Obrigar_CPF", "Bit Default 0"},

@@ -55,7 +55,8 @@ void TGerenciadorTabela::Revisitar(const QString& Base, const TTabelaCatalogo& t
                                                   alteracao.Definicao))
             FGerais.ExecuteQry(sql);
     for (const TIndiceCatalogo& indice : tabela.Indices)
-        FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome, indice.Colunas, indice.Unico);
+        FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome,
+                                   indice.Busca ? d.ColunaBusca(indice.Colunas) : indice.Colunas, indice.Unico);
 }
 
 bool TGerenciadorTabela::CriarTabelaReportBuild(const QString& Base, const QDateTime& compilada)

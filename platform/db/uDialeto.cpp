@@ -126,6 +126,8 @@ public:
     {
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(e, p);
     }
+    // LIKE ignores case here, and a NOCASE index serves its prefix searches.
+    QString ColunaBusca(const QString& coluna) const override { return coluna + QStringLiteral(" COLLATE NOCASE"); }
 
     QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     // BEGIN IMMEDIATE already holds the database's write lock for the whole transaction.
@@ -167,6 +169,31 @@ public:
         if (v.metaType().id() == QMetaType::QDateTime)
             return v.toDateTime();
         const QString s = v.toString();
+        // Fast path for what we write ourselves: yyyy-MM-dd[ HH:mm[:ss[.zzz]]].
+        {
+            auto n = [&s](int pos, int len) {
+                int r = 0;
+                for (int i = pos; i < pos + len; ++i) {
+                    const QChar c = s.at(i);
+                    if (c < u'0' || c > u'9')
+                        return -1;
+                    r = r * 10 + (c.unicode() - '0');
+                }
+                return r;
+            };
+            if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+                const QDate d(n(0, 4), n(5, 2), n(8, 2));
+                if (s.size() == 10 && d.isValid())
+                    return QDateTime(d, QTime(0, 0));
+                if (d.isValid() && (s.size() == 16 || s.size() == 19 || s.size() == 23) && s.at(13) == u':') {
+                    const int seg = s.size() >= 19 ? n(17, 2) : 0;
+                    const int ms = s.size() == 23 ? n(20, 3) : 0;
+                    const QTime t(n(11, 2), n(14, 2), seg, ms);
+                    if (t.isValid())
+                        return QDateTime(d, t);
+                }
+            }
+        }
         for (const char* formato : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                                     "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm"}) {
             const QDateTime dt = QDateTime::fromString(s, QLatin1String(formato));
@@ -365,9 +392,14 @@ public:
     QString AgoraServidor() const override { return QStringLiteral("CAST(clock_timestamp() AS TIMESTAMP(3))"); }
     QString DataDe(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
     QString HoraDe(const QString& e) const override { return QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(e); }
+    // Written as lower() LIKE lower() so that an index on lower(column) serves prefix searches.
     QString Contem(const QString& e, const QString& p) const override
     {
-        return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(e, p);
+        return QStringLiteral("lower(CAST(%1 AS TEXT)) LIKE lower(%2) ESCAPE '\\'").arg(e, p);
+    }
+    QString ColunaBusca(const QString& coluna) const override
+    {
+        return QStringLiteral("lower(CAST(%1 AS TEXT)) text_pattern_ops").arg(coluna);
     }
 
     QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN"); }

@@ -59,6 +59,8 @@ public:
     virtual QString AgoraServidor() const = 0;                // current server date-time
     virtual QString DataDe(const QString& expressao) const = 0;  // date part, compares with a bound QDate
     virtual QString HoraDe(const QString& expressao) const = 0;  // "hh:mm:ss" text of a date-time
+    // An index key that serves Contem() on a column.
+    virtual QString ColunaBusca(const QString& coluna) const = 0;
     // Case-insensitive LIKE with '\' as escape character.
     virtual QString Contem(const QString& expressao, const QString& parametro) const = 0;
     static QString EscaparLike(const QString& texto);

@@ -71,18 +71,24 @@ static QStandardItem* Celula(const TColunaGrade& coluna, TConsulta& q)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
-    case T::Data:
-        valor = q.Data(coluna.Campo);
-        texto = q.Data(coluna.Campo).toString(QStringLiteral("dd/MM/yyyy"));
+    case T::Data: {
+        const QDate d = q.Data(coluna.Campo);
+        valor = d;
+        texto = d.toString(QStringLiteral("dd/MM/yyyy"));
         break;
-    case T::DataHora:
-        valor = q.DataHora(coluna.Campo);
-        texto = q.DataHora(coluna.Campo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case T::DataHora: {
+        const QDateTime d = q.DataHora(coluna.Campo);
+        valor = d;
+        texto = d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         break;
-    case T::Hora:
-        valor = q.Hora(coluna.Campo);
-        texto = q.Hora(coluna.Campo).toString(QStringLiteral("HH:mm:ss"));
+    }
+    case T::Hora: {
+        const QTime t = q.Hora(coluna.Campo);
+        valor = t;
+        texto = t.toString(QStringLiteral("HH:mm:ss"));
         break;
+    }
     case T::SimNao:
     case T::Status:
         // Queries turn bits into 'Sim'/'Não'; a raw bit is shown the same way.
