@@ -110,6 +110,7 @@ void TF_Padrao::MontarPesquisa()
     DBGridPesquisa = new QTableView(Tab_Pesquisa);
     DBGridPesquisa->setObjectName(QStringLiteral("DBGridPesquisa"));
     Grade = new TGrade(DBGridPesquisa, this);
+    DBGridPesquisa->installEventFilter(this);
     layout->addWidget(DBGridPesquisa, 1);
     connect(DBGridPesquisa, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         Acao([this, i] { EditarRegistro(i.row()); });
@@ -241,10 +242,20 @@ void TF_Padrao::closeEvent(QCloseEvent* e)
 
 void TF_Padrao::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && DBGridPesquisa->hasFocus()) {
-        const int linha = Grade->LinhaAtual();
-        Acao([this, linha] { EditarRegistro(linha); });
-        return;
-    }
     QWidget::keyPressEvent(e);
+}
+
+// Enter on the grid edits its row. Watched on the grid itself: an Enter that ran the
+// search and then reached the window must not edit the row the search focused.
+bool TF_Padrao::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == DBGridPesquisa && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            const int linha = Grade->LinhaAtual();
+            Acao([this, linha] { EditarRegistro(linha); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }

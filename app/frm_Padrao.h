@@ -80,6 +80,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     TContexto FContexto;
     QVBoxLayout* LayoutCadastro;   // the screen puts its record fields here

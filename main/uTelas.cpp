@@ -19,7 +19,10 @@
 #include "finance/U_Caixas.h"
 #include "finance/U_MovimentoCaixa.h"
 // --- scheduling ---
+#include "consultation/U_PreConsulta.h"
+#include "scheduling/U_Atendimento.h"
 // --- consultation ---
+#include "consultation/U_Cadastro_PreConsulta.h"
 
 namespace {
 
@@ -51,5 +54,14 @@ void RegistrarTelas(TF_Principal& principal)
     Registrar<TF_Caixas>(principal, "TF_Caixas");
     Registrar<TF_MovimentoCaixa>(principal, "TF_MovimentoCaixa");
     // --- scheduling ---
+    principal.RegistrarAgenda([](TContexto& c, int formId) -> QWidget* {
+        auto* agenda = new TF_Atendimento(c, formId);
+        agenda->AbrirPreConsulta = [&c, agenda](int modo, int atendimento, int formulario) {
+            TF_PreConsulta janela(c, modo, atendimento, formulario, agenda);
+            return janela.exec() == QDialog::Accepted;
+        };
+        return agenda;
+    });
     // --- consultation ---
+    Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
 }
