@@ -54,18 +54,8 @@ TF_Perfil_Usuario::TF_Perfil_Usuario(TContexto contexto, QWidget* parent)
     LayoutCadastro->addWidget(grupo);
     LayoutCadastro->addWidget(GpBoxStatus);
 
-    auto* botoes = new QHBoxLayout;
-    BtnNovo = new QPushButton(QStringLiteral("Novo"), Tab_Cadastro);
-    BtnNovo->setObjectName(QStringLiteral("BtnNovo"));
-    BtnGravar = new QPushButton(QStringLiteral("Gravar"), Tab_Cadastro);
-    BtnGravar->setObjectName(QStringLiteral("BtnGravar"));
-    botoes->addWidget(BtnNovo);
-    botoes->addWidget(BtnGravar);
-    botoes->addStretch();
-    LayoutCadastro->addLayout(botoes);
+    MontarBotoesCadastro();
     LayoutCadastro->addStretch();
-    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { Novo(); }); });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
     connect(PgCtrlPrincipal, &QTabWidget::currentChanged, this, [this](int) {
         if (PgCtrlPrincipal->currentWidget() == Tab_Pesquisa)
             Acao([this] { Pesquisar(); AtualizarTotal(); });

@@ -14,12 +14,10 @@ public:
 
     QLineEdit* edt_Codigo;
     QLineEdit* edt_Nome;
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
     QCheckBox* Permissao(const QString& coluna) const { return FCaixas.value(coluna); }
 
     void Novo();
-    void Gravar();
+    void Gravar() override;
 
 protected:
     void Pesquisar() override;

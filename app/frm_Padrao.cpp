@@ -155,6 +155,21 @@ void TF_Padrao::MontarPesquisa()
     layout->addLayout(navegador);
 }
 
+void TF_Padrao::MontarBotoesCadastro(const QString& textoGravar)
+{
+    auto* botoes = new QHBoxLayout;
+    BtnNovo = new QPushButton(QStringLiteral("Novo"), Tab_Cadastro);
+    BtnNovo->setObjectName(QStringLiteral("BtnNovo"));
+    BtnGravar = new QPushButton(textoGravar, Tab_Cadastro);
+    BtnGravar->setObjectName(QStringLiteral("BtnGravar"));
+    botoes->addWidget(BtnNovo);
+    botoes->addStretch();
+    botoes->addWidget(BtnGravar);
+    LayoutCadastro->addLayout(botoes);
+    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { NovoRegistro(); }); });
+    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
+}
+
 void TF_Padrao::DefinirDestino(QLineEdit* codigo, QLabel* nome)
 {
     FDestinoCodigo = codigo;

@@ -53,6 +53,9 @@ public:
     QToolButton* ImgInativar;
     QToolButton* ImgAtivar;
     QPushButton* BtnSair;
+    // The record tab's buttons, made by MontarBotoesCadastro() for screens that use them.
+    QPushButton* BtnNovo = nullptr;
+    QPushButton* BtnGravar = nullptr;
     QTimer* FadeinTime;
     TGrade* Grade;
 
@@ -66,6 +69,10 @@ protected:
     virtual void NovoRegistro() {}
     // "Editar", double click or Enter on a row.
     virtual void EditarRegistro(int /*linha*/) {}
+    // "Gravar" on the record tab.
+    virtual void Gravar() {}
+    // Adds "Novo" and "Gravar" below the record fields; they run NovoRegistro() and Gravar().
+    void MontarBotoesCadastro(const QString& textoGravar = QStringLiteral("Gravar"));
 
     // Runs a handler: a silent abort ends it quietly; a database error shows "Erro: ".
     void Acao(const std::function<void()>& passo);

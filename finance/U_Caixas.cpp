@@ -34,18 +34,8 @@ TF_Caixas::TF_Caixas(TContexto contexto, QWidget* parent)
     LayoutCadastro->addWidget(GpBoxStatus);
     LayoutCadastro->addStretch();
 
-    auto* botoes = new QHBoxLayout;
-    BtnNovo = new QPushButton(QStringLiteral("Novo"), Tab_Cadastro);
-    BtnNovo->setObjectName(QStringLiteral("BtnNovo"));
-    BtnGravar = new QPushButton(QStringLiteral("Gravar Novo"), Tab_Cadastro);
-    BtnGravar->setObjectName(QStringLiteral("BtnGravar"));
+    MontarBotoesCadastro(QStringLiteral("Gravar Novo"));
     BtnGravar->setProperty("Tag", -1);
-    botoes->addWidget(BtnNovo);
-    botoes->addStretch();
-    botoes->addWidget(BtnGravar);
-    LayoutCadastro->addLayout(botoes);
-    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { NovoRegistro(); }); });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
 
     using T = TColunaGrade::TTipo;
     Grade->DefinirColunas({{QStringLiteral("Ordem"), QStringLiteral("Ordem"), T::Inteiro},

@@ -16,8 +16,6 @@ public:
     QLineEdit* edt_id;
     QLineEdit* edt_nome;
     QComboBox* CBoxFecharCaixa;   // "Caixa para Fechamento"; each item carries the register's Ordem
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;       // its "Tag" holds the Ordem being edited (-1: new)
 
 protected:
     void Pesquisar() override;
@@ -25,7 +23,7 @@ protected:
     void EditarRegistro(int linha) override;
 
 private:
-    void Gravar();
+    void Gravar() override;
     void CarregarFechamento();
     void SelecionarFechamento(int ordem);
     int Fechamento() const;

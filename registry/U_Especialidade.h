@@ -15,8 +15,6 @@ public:
     QGroupBox* GpBoxDentista;
     QToolButton* ImgAtivarDentista;      // visible: the mark is off
     QToolButton* ImgDesativarDentista;   // visible: the mark is on
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
 
     bool Dentista() const { return !ImgDesativarDentista->isHidden(); }
 
@@ -27,7 +25,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Gravar();
+    void Gravar() override;
     void MarcarDentista(bool dentista);
 
     TEspecialidades FEspecialidades;

@@ -19,8 +19,6 @@ public:
     QLineEdit* edt_nome;       // its "Tag" property holds the unit's Ordem, -1 for a new one
     QLineEdit* EdtFone;
     QLabel* PnlCor;            // the colour swatch; double click chooses
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
 
     QColor Cor() const { return FCor; }
     // The colour dialog; tests replace it.
@@ -33,7 +31,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void Gravar();
+    void Gravar() override;
     void DefinirCor(const QColor& cor);
     void Limpar();
 

@@ -55,17 +55,7 @@ TF_Convenios::TF_Convenios(TContexto contexto, QWidget* parent)
     LayoutCadastro->addWidget(GpBoxStatus);
     LayoutCadastro->addStretch();
 
-    auto* botoes = new QHBoxLayout;
-    BtnNovo = new QPushButton(QStringLiteral("Novo"), Tab_Cadastro);
-    BtnNovo->setObjectName(QStringLiteral("BtnNovo"));
-    BtnGravar = new QPushButton(QStringLiteral("Gravar"), Tab_Cadastro);
-    BtnGravar->setObjectName(QStringLiteral("BtnGravar"));
-    botoes->addWidget(BtnNovo);
-    botoes->addStretch();
-    botoes->addWidget(BtnGravar);
-    LayoutCadastro->addLayout(botoes);
-    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { NovoRegistro(); }); });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
+    MontarBotoesCadastro();
 
     using T = TColunaGrade::TTipo;
     Grade->DefinirColunas({{QStringLiteral("Codigo"), QStringLiteral("Código"), T::Inteiro, 80},

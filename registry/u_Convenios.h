@@ -16,8 +16,6 @@ public:
     QLineEdit* edt_Valor;      // decimal comma: "1.250,50"
     QCheckBox* CkExibir_Forma_Recebimento;
     QCheckBox* CkObrigar_Forma_Recebimento;
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
 
 protected:
     void Pesquisar() override;
@@ -25,7 +23,7 @@ protected:
     void EditarRegistro(int linha) override;
 
 private:
-    void Gravar();
+    void Gravar() override;
 
     TConvenios FConvenios;
     int FOrdem = -1;
