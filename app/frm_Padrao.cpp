@@ -5,7 +5,10 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
 
+#include "u_Principal.h"
+
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -67,6 +70,13 @@ TF_Padrao::TF_Padrao(TContexto contexto, const QString& assunto, QWidget* parent
 
     MostrarTabParametros(false);
     PgCtrlPrincipal->setCurrentWidget(Tab_Pesquisa);
+
+    // Ctrl+R opens the report store, as on the main window (once it exists).
+    auto* relatorios = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(relatorios, &QShortcut::activated, this, [this] {
+        if (FContexto.Principal && FContexto.Principal->AbrirRelatorios)
+            FContexto.Principal->AbrirRelatorios();
+    });
 
     FadeinTime = new QTimer(this);
     FadeinTime->setObjectName(QStringLiteral("FadeinTime"));
