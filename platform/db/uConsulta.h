@@ -27,6 +27,8 @@ public:
 
     QVariant Valor(const QString& coluna) const;
     QVariant Valor(int indice) const;
+    // Position of a column in the result (read once, then Valor(int) per row); throws when absent.
+    int IndiceColuna(const QString& coluna) const { return Coluna(coluna); }
     // NULL reads as an empty text (some drivers would give "0" for a NULL number).
     QString Texto(const QString& coluna) const;
     int Inteiro(const QString& coluna) const { return Valor(coluna).toInt(); }

@@ -51,11 +51,11 @@ int TGrade::Coluna(const QString& campo) const
     return -1;
 }
 
-static QStandardItem* Celula(const TColunaGrade& coluna, TConsulta& q)
+// One cell from the raw value of its column, converted by the engine's dialect.
+static QStandardItem* Celula(const TColunaGrade& coluna, const QVariant& bruto, const TDialeto& dialeto)
 {
     using T = TColunaGrade::TTipo;
     auto* item = new QStandardItem;
-    const QVariant bruto = q.Valor(coluna.Campo);
     QString texto;
     QVariant valor;
     switch (coluna.Tipo) {
@@ -65,26 +65,26 @@ static QStandardItem* Celula(const TColunaGrade& coluna, TConsulta& q)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case T::Moeda: {
-        const TMoeda m = q.Moeda(coluna.Campo);
+        const TMoeda m = dialeto.LerMoeda(bruto);
         valor = qlonglong(m.Bruto());
         texto = m.Formatar();
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
     case T::Data: {
-        const QDate d = q.Data(coluna.Campo);
+        const QDate d = dialeto.LerData(bruto);
         valor = d;
         texto = d.toString(QStringLiteral("dd/MM/yyyy"));
         break;
     }
     case T::DataHora: {
-        const QDateTime d = q.DataHora(coluna.Campo);
+        const QDateTime d = dialeto.LerDataHora(bruto);
         valor = d;
         texto = d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         break;
     }
     case T::Hora: {
-        const QTime t = q.Hora(coluna.Campo);
+        const QTime t = dialeto.LerHora(bruto);
         valor = t;
         texto = t.toString(QStringLiteral("HH:mm:ss"));
         break;
@@ -92,13 +92,13 @@ static QStandardItem* Celula(const TColunaGrade& coluna, TConsulta& q)
     case T::SimNao:
     case T::Status:
         // Queries turn bits into 'Sim'/'Não'; a raw bit is shown the same way.
-        texto = bruto.toString();
+        texto = bruto.isNull() ? QString() : bruto.toString();
         if (texto == u"0" || texto == u"1")
             texto = texto == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
         valor = texto;
         break;
     case T::Texto:
-        texto = q.Texto(coluna.Campo);
+        texto = bruto.isNull() ? QString() : bruto.toString();
         valor = texto;
         break;
     }
@@ -113,18 +113,20 @@ int TGrade::Preencher(TConsulta& consulta, const QString& campoOrdem)
     const bool ordenava = FGrade->isSortingEnabled();
     FGrade->setSortingEnabled(false);
     FModelo->removeRows(0, FModelo->rowCount());
-    QList<QList<QStandardItem*>> linhas;
+    QList<int> indices;
+    for (const TColunaGrade& c : FColunas)
+        indices << consulta.IndiceColuna(c.Campo);
+    const int indiceOrdem = campoOrdem.isEmpty() ? -1 : consulta.IndiceColuna(campoOrdem);
+    const TDialeto& dialeto = consulta.Dialeto();
     while (consulta.Proximo()) {
         QList<QStandardItem*> linha;
         linha.reserve(FColunas.size());
-        for (const TColunaGrade& c : FColunas)
-            linha << Celula(c, consulta);
-        if (!campoOrdem.isEmpty() && !linha.isEmpty())
-            linha.first()->setData(consulta.Valor(campoOrdem).toInt(), PapelOrdem);
-        linhas << linha;
-    }
-    for (auto& linha : linhas)
+        for (int i = 0; i < FColunas.size(); ++i)
+            linha << Celula(FColunas[i], consulta.Valor(indices[i]), dialeto);
+        if (indiceOrdem >= 0 && !linha.isEmpty())
+            linha.first()->setData(consulta.Valor(indiceOrdem).toInt(), PapelOrdem);
         FModelo->appendRow(linha);
+    }
     FGrade->setSortingEnabled(ordenava);
     if (FGrade->horizontalHeader()->sortIndicatorSection() < 0)
         FProxy->sort(-1);
