@@ -127,21 +127,13 @@ void TF_Cadastro_PreConsulta::showEvent(QShowEvent* e)
 void TF_Cadastro_PreConsulta::Pesquisar()
 {
     const QList<TLinhaFormularioPreConsulta> linhas = FFormularios.Pesquisar(edt_Pesquisar->text());
-    QStandardItemModel* modelo = Grade->Modelo();
-    const bool ordenava = DBGridPesquisa->isSortingEnabled();
-    DBGridPesquisa->setSortingEnabled(false);
-    modelo->removeRows(0, modelo->rowCount());
+    QList<QVariantList> valores;
+    QList<int> ordens;
     for (const TLinhaFormularioPreConsulta& l : linhas) {
-        auto* nome = new QStandardItem(l.Nome);
-        nome->setData(l.Nome, TGrade::PapelValor);
-        nome->setData(l.Ordem, TGrade::PapelOrdem);
-        auto* status = new QStandardItem(l.Inativo);
-        status->setData(l.Inativo, TGrade::PapelValor);
-        modelo->appendRow({nome, status});
+        valores << QVariantList{l.Nome, l.Inativo};
+        ordens << l.Ordem;
     }
-    DBGridPesquisa->setSortingEnabled(ordenava);
-    if (Grade->Linhas() > 0)
-        DBGridPesquisa->selectRow(0);
+    Grade->PreencherValores(std::move(valores), std::move(ordens));
 }
 
 void TF_Cadastro_PreConsulta::NovoRegistro()

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 
 TGrade::TGrade(QTableView* grade, QObject* parent)
-    : QObject(parent), FGrade(grade), FModelo(new QStandardItemModel(this)), FProxy(new QSortFilterProxyModel(this))
+    : QObject(parent), FGrade(grade), FModelo(new TModeloGrade(this)), FProxy(new QSortFilterProxyModel(this))
 {
     FProxy->setSourceModel(FModelo);
     FProxy->setSortRole(PapelValor);
@@ -29,15 +29,12 @@ TGrade::TGrade(QTableView* grade, QObject* parent)
 void TGrade::DefinirColunas(const QList<TColunaGrade>& colunas)
 {
     FColunas = colunas;
-    FModelo->clear();
-    FModelo->setColumnCount(colunas.size());
+    FModelo->DefinirColunas(colunas);
     auto* pintor = static_cast<TPintorGrade*>(FGrade->itemDelegate());
     pintor->ColunaStatus = -1;
-    for (int i = 0; i < colunas.size(); ++i) {
-        FModelo->setHeaderData(i, Qt::Horizontal, colunas[i].Titulo);
+    for (int i = 0; i < colunas.size(); ++i)
         if (colunas[i].Tipo == TColunaGrade::TTipo::Status)
             pintor->ColunaStatus = i;
-    }
     for (int i = 0; i < colunas.size(); ++i)
         if (colunas[i].Largura > 0)
             FGrade->setColumnWidth(i, colunas[i].Largura);
@@ -51,94 +48,147 @@ int TGrade::Coluna(const QString& campo) const
     return -1;
 }
 
-// One cell from the raw value of its column, converted by the engine's dialect.
-static QStandardItem* Celula(const TColunaGrade& coluna, const QVariant& bruto, const TDialeto& dialeto)
+// A cell's typed value from the raw value of its column, converted by the dialect.
+static QVariant ValorCelula(const TColunaGrade& coluna, const QVariant& bruto, const TDialeto& dialeto)
 {
     using T = TColunaGrade::TTipo;
-    auto* item = new QStandardItem;
-    QString texto;
-    QVariant valor;
     switch (coluna.Tipo) {
     case T::Inteiro:
-        valor = bruto.isNull() ? QVariant() : QVariant(bruto.toLongLong());
-        texto = bruto.isNull() ? QString() : QString::number(bruto.toLongLong());
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        break;
-    case T::Moeda: {
-        const TMoeda m = dialeto.LerMoeda(bruto);
-        valor = qlonglong(m.Bruto());
-        texto = m.Formatar();
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        break;
-    }
-    case T::Data: {
-        const QDate d = dialeto.LerData(bruto);
-        valor = d;
-        texto = d.toString(QStringLiteral("dd/MM/yyyy"));
-        break;
-    }
-    case T::DataHora: {
-        const QDateTime d = dialeto.LerDataHora(bruto);
-        valor = d;
-        texto = d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        break;
-    }
-    case T::Hora: {
-        const QTime t = dialeto.LerHora(bruto);
-        valor = t;
-        texto = t.toString(QStringLiteral("HH:mm:ss"));
-        break;
-    }
+        return bruto.isNull() ? QVariant() : QVariant(bruto.toLongLong());
+    case T::Moeda:
+        return qlonglong(dialeto.LerMoeda(bruto).Bruto());
+    case T::Data:
+        return dialeto.LerData(bruto);
+    case T::DataHora:
+        return dialeto.LerDataHora(bruto);
+    case T::Hora:
+        return dialeto.LerHora(bruto);
     case T::SimNao:
-    case T::Status:
+    case T::Status: {
         // Queries turn bits into 'Sim'/'Não'; a raw bit is shown the same way.
-        texto = bruto.isNull() ? QString() : bruto.toString();
+        const QString texto = bruto.isNull() ? QString() : bruto.toString();
         if (texto == u"0" || texto == u"1")
-            texto = texto == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
-        valor = texto;
-        break;
+            return texto == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
+        return texto;
+    }
     case T::Texto:
-        texto = bruto.isNull() ? QString() : bruto.toString();
-        valor = texto;
         break;
     }
-    item->setText(texto);
-    item->setData(valor, TGrade::PapelValor);
-    return item;
+    return bruto.isNull() ? QString() : bruto.toString();
+}
+
+static QString TextoCelula(const TColunaGrade& coluna, const QVariant& valor)
+{
+    using T = TColunaGrade::TTipo;
+    switch (coluna.Tipo) {
+    case T::Inteiro:
+        return valor.isNull() ? QString() : QString::number(valor.toLongLong());
+    case T::Moeda:
+        return TMoeda::DeBruto(valor.toLongLong()).Formatar();
+    case T::Data:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case T::DataHora:
+        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case T::Hora:
+        return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return valor.toString();
+    }
+}
+
+void TModeloGrade::DefinirColunas(const QList<TColunaGrade>& colunas)
+{
+    beginResetModel();
+    FColunas = colunas;
+    FLinhas.clear();
+    FOrdens.clear();
+    endResetModel();
+}
+
+void TModeloGrade::Substituir(QList<QVariantList> linhas, QList<int> ordens)
+{
+    if (!FLinhas.isEmpty()) {
+        beginRemoveRows({}, 0, int(FLinhas.size()) - 1);
+        FLinhas.clear();
+        FOrdens.clear();
+        endRemoveRows();
+    }
+    if (linhas.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(linhas.size()) - 1);
+    FLinhas = std::move(linhas);
+    FOrdens = std::move(ordens);
+    endInsertRows();
+}
+
+QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const
+{
+    if (!indice.isValid() || indice.row() >= FLinhas.size() || indice.column() >= FColunas.size())
+        return {};
+    const QVariantList& linha = FLinhas.at(indice.row());
+    const QVariant valor = indice.column() < linha.size() ? linha.at(indice.column()) : QVariant();
+    const TColunaGrade& coluna = FColunas.at(indice.column());
+    switch (papel) {
+    case Qt::DisplayRole:
+        return TextoCelula(coluna, valor);
+    case TGrade::PapelValor:
+        return valor;
+    case TGrade::PapelOrdem:
+        return indice.column() == 0 && indice.row() < FOrdens.size() ? QVariant(FOrdens.at(indice.row())) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (coluna.Tipo == TColunaGrade::TTipo::Inteiro || coluna.Tipo == TColunaGrade::TTipo::Moeda)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TModeloGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < FColunas.size())
+        return FColunas.at(secao).Titulo;
+    return QAbstractTableModel::headerData(secao, orientacao, papel);
 }
 
 int TGrade::Preencher(TConsulta& consulta, const QString& campoOrdem)
 {
-    FGrade->setUpdatesEnabled(false);
-    const bool ordenava = FGrade->isSortingEnabled();
-    FGrade->setSortingEnabled(false);
-    FModelo->removeRows(0, FModelo->rowCount());
     QList<int> indices;
     for (const TColunaGrade& c : FColunas)
         indices << consulta.IndiceColuna(c.Campo);
     const int indiceOrdem = campoOrdem.isEmpty() ? -1 : consulta.IndiceColuna(campoOrdem);
     const TDialeto& dialeto = consulta.Dialeto();
+    QList<QVariantList> linhas;
+    QList<int> ordens;
     while (consulta.Proximo()) {
-        QList<QStandardItem*> linha;
+        QVariantList linha;
         linha.reserve(FColunas.size());
         for (int i = 0; i < FColunas.size(); ++i)
-            linha << Celula(FColunas[i], consulta.Valor(indices[i]), dialeto);
-        if (indiceOrdem >= 0 && !linha.isEmpty())
-            linha.first()->setData(consulta.Valor(indiceOrdem).toInt(), PapelOrdem);
-        FModelo->appendRow(linha);
+            linha << ValorCelula(FColunas[i], consulta.Valor(indices[i]), dialeto);
+        linhas << linha;
+        ordens << (indiceOrdem >= 0 ? consulta.Valor(indiceOrdem).toInt() : 0);
     }
+    PreencherValores(std::move(linhas), std::move(ordens));
+    return FModelo->rowCount();
+}
+
+void TGrade::PreencherValores(QList<QVariantList> linhas, QList<int> ordens)
+{
+    FGrade->setUpdatesEnabled(false);
+    const bool ordenava = FGrade->isSortingEnabled();
+    FGrade->setSortingEnabled(false);
+    FModelo->Substituir(std::move(linhas), std::move(ordens));
     FGrade->setSortingEnabled(ordenava);
     if (FGrade->horizontalHeader()->sortIndicatorSection() < 0)
         FProxy->sort(-1);
     FGrade->setUpdatesEnabled(true);
     if (FProxy->rowCount() > 0)
         FGrade->selectRow(0);
-    return FModelo->rowCount();
 }
 
 void TGrade::Limpar()
 {
-    FModelo->removeRows(0, FModelo->rowCount());
+    FModelo->Substituir({}, {});
 }
 
 int TGrade::Linhas() const

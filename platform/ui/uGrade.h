@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -16,6 +16,28 @@ struct TColunaGrade {
     QString Titulo;
     TTipo Tipo = TTipo::Texto;
     int Largura = 0;   // 0: fit the contents
+};
+
+// The rows of a search grid: one typed value per cell, the text made when shown.
+// Cheaper than an item per cell when a search returns thousands of rows.
+class TModeloGrade : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void DefinirColunas(const QList<TColunaGrade>& colunas);
+    // Replaces every row; `ordens` holds each row's key. Rows are removed and inserted
+    // (never a reset), so the header keeps the user's column layout.
+    void Substituir(QList<QVariantList> linhas, QList<int> ordens);
+
+    int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(FLinhas.size()); }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(FColunas.size()); }
+    QVariant data(const QModelIndex& indice, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override;
+
+private:
+    QList<TColunaGrade> FColunas;
+    QList<QVariantList> FLinhas;
+    QList<int> FOrdens;
 };
 
 // The search grids of the registry screens: rows copied from a query into an
@@ -51,7 +73,10 @@ public:
     // Keeps the column layout in `arquivo`: loaded now, saved when columns move or sort.
     void PersistirLayout(const QString& arquivo);
 
-    QStandardItemModel* Modelo() const { return FModelo; }
+    // Fills the grid with values already typed as its columns say (for rows that do not
+    // come from one query).
+    void PreencherValores(QList<QVariantList> linhas, QList<int> ordens);
+    TModeloGrade* Modelo() const { return FModelo; }
     QSortFilterProxyModel* Proxy() const { return FProxy; }
     QTableView* Visao() const { return FGrade; }
 
@@ -60,7 +85,7 @@ private:
     int Coluna(const QString& campo) const;
 
     QTableView* FGrade;
-    QStandardItemModel* FModelo;
+    TModeloGrade* FModelo;
     QSortFilterProxyModel* FProxy;
     QList<TColunaGrade> FColunas;
     QString FArquivoLayout;
