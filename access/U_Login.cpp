@@ -1,4 +1,5 @@
 #include "U_Login.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uGerais.h"
 #include "app/uVersao.h"
@@ -191,8 +192,8 @@ void TF_Login::MontarLista()
     DBGridUsuarios->setSortingEnabled(true);
     DBGridUsuarios->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(DBGridUsuarios, 1);
+    ForcarMaiusculas(EdtFiltrarNome);
     connect(EdtFiltrarNome, &QLineEdit::textEdited, this, [this](const QString& t) {
-        EdtFiltrarNome->setText(t.toUpper());
         FFiltroUsuarios->setFilterFixedString(t);
     });
     connect(limpar, &QToolButton::clicked, this, [this] {

@@ -1,4 +1,5 @@
 #include "U_Perfil_Usuario.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uGerais.h"
 #include "app/uParametrosSql.h"
@@ -32,11 +33,7 @@ TF_Perfil_Usuario::TF_Perfil_Usuario(TContexto contexto, QWidget* parent)
     edt_Nome = new QLineEdit(Tab_Cadastro);
     edt_Nome->setObjectName(QStringLiteral("edt_Nome"));
     edt_Nome->setMaxLength(25);
-    connect(edt_Nome, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edt_Nome->cursorPosition();
-        edt_Nome->setText(t.toUpper());
-        edt_Nome->setCursorPosition(pos);
-    });
+    ForcarMaiusculas(edt_Nome);
     campos->addRow(QStringLiteral("Código"), edt_Codigo);
     campos->addRow(QStringLiteral("Nome"), edt_Nome);
     LayoutCadastro->addLayout(campos);

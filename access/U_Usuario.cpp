@@ -1,4 +1,5 @@
 #include "U_Usuario.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uGerais.h"
 #include "app/uParametrosSql.h"
@@ -20,15 +21,6 @@ namespace {
 
 const QString SemPermissao = QStringLiteral("Sem permissão para esse recurso!");
 
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
 
 QToolButton* Figura(QWidget* dono, const QString& nome, const QString& texto)
 {
@@ -183,11 +175,11 @@ void TF_Usuarios::MontarCadastro()
     edt_Apelido = new QLineEdit(Tab_Cadastro);
     edt_Apelido->setObjectName(QStringLiteral("edt_Apelido"));
     edt_Apelido->setMaxLength(20);
-    edt_Apelido->setValidator(new TMaiusculas(edt_Apelido));
+    ForcarMaiusculas(edt_Apelido);
     edt_Nome = new QLineEdit(Tab_Cadastro);
     edt_Nome->setObjectName(QStringLiteral("edt_Nome"));
     edt_Nome->setMaxLength(50);
-    edt_Nome->setValidator(new TMaiusculas(edt_Nome));
+    ForcarMaiusculas(edt_Nome);
     edt_Senha = new QLineEdit(Tab_Cadastro);
     edt_Senha->setObjectName(QStringLiteral("edt_Senha"));
     edt_Senha->setMaxLength(25);

@@ -1,4 +1,5 @@
 #include "frm_Padrao.h"
+#include "platform/ui/uEdicao.h"
 
 #include "uParametrosSql.h"
 #include "uGerais.h"
@@ -93,11 +94,7 @@ void TF_Padrao::MontarPesquisa()
     edt_Pesquisar = new QLineEdit(Tab_Pesquisa);
     edt_Pesquisar->setObjectName(QStringLiteral("edt_Pesquisar"));
     edt_Pesquisar->setPlaceholderText(QStringLiteral("Pesquisar"));
-    connect(edt_Pesquisar, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edt_Pesquisar->cursorPosition();
-        edt_Pesquisar->setText(t.toUpper());
-        edt_Pesquisar->setCursorPosition(pos);
-    });
+    ForcarMaiusculas(edt_Pesquisar);
     connect(edt_Pesquisar, &QLineEdit::returnPressed, this, [this] { Acao([this] { Pesquisar(); AtualizarTotal(); }); });
     ImgPesquisa = new QToolButton(Tab_Pesquisa);
     ImgPesquisa->setObjectName(QStringLiteral("ImgPesquisa"));

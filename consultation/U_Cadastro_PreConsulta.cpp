@@ -1,4 +1,5 @@
 #include "U_Cadastro_PreConsulta.h"
+#include "platform/ui/uEdicao.h"
 
 #include "platform/ui/uDialogos.h"
 
@@ -7,26 +8,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
-#include <QValidator>
 
 namespace {
 
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
 
 QLineEdit* CampoTexto(QWidget* pai, const QString& nome)
 {
     auto* e = new QLineEdit(pai);
     e->setObjectName(nome);
     e->setMaxLength(40);
-    e->setValidator(new TMaiusculas(e));
+    ForcarMaiusculas(e);
     return e;
 }
 

@@ -1,4 +1,5 @@
 #include "U_CadastroCodigoNome.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
@@ -30,11 +31,7 @@ TF_CadastroCodigoNome::TF_CadastroCodigoNome(TContexto contexto, std::unique_ptr
     edt_nome = new QLineEdit(Tab_Cadastro);
     edt_nome->setObjectName(QStringLiteral("edt_nome"));
     edt_nome->setMaxLength(50);
-    connect(edt_nome, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edt_nome->cursorPosition();
-        edt_nome->setText(t.toUpper());
-        edt_nome->setCursorPosition(pos);
-    });
+    ForcarMaiusculas(edt_nome);
     form->addRow(QStringLiteral("Código"), edt_codigo);
     form->addRow(QStringLiteral("Nome"), edt_nome);
     LayoutCadastro->addLayout(form);

@@ -1,4 +1,5 @@
 #include "U_Contas_Bancarias.h"
+#include "platform/ui/uEdicao.h"
 
 #include "finance/U_Bancos.h"
 #include "finance/U_Fornecedor.h"
@@ -75,19 +76,12 @@ void TF_Contas_Bancarias::MontarCadastro()
         l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1b4f8a;"));
         return l;
     };
-    auto maiusculas = [this](QLineEdit* e) {
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    };
 
     edt_codigo = edit("edt_codigo", 9);
     edt_codigo->setValidator(new QIntValidator(0, 999999999, edt_codigo));
     edt_codigo->setMaximumWidth(120);
     edt_nome = edit("edt_nome", 50);
-    maiusculas(edt_nome);
+    ForcarMaiusculas(edt_nome);
     EdtCodBanco = edit("EdtCodBanco", 9);
     EdtCodBanco->setValidator(new QIntValidator(0, 999999999, EdtCodBanco));
     EdtCodBanco->setMaximumWidth(90);
@@ -106,7 +100,7 @@ void TF_Contas_Bancarias::MontarCadastro()
     edt_num_agencia = edit("edt_num_agencia", 10);
     edt_agencia_dv = edit("edt_agencia_dv", 10);
     edt_gerente = edit("edt_gerente", 30);
-    maiusculas(edt_gerente);
+    ForcarMaiusculas(edt_gerente);
     edt_telefone = edit("edt_telefone", 15);
     CBoxTipoConta = new QComboBox(Tab_Cadastro);
     CBoxTipoConta->setObjectName(QStringLiteral("CBoxTipoConta"));

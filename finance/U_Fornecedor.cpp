@@ -1,4 +1,5 @@
 #include "U_Fornecedor.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
@@ -95,13 +96,6 @@ void TF_Fornecedor::MontarCadastro()
             e->setMaxLength(maximo);
         return e;
     };
-    auto maiusculas = [this](QLineEdit* e) {
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    };
     auto digitos = [](QLineEdit* e) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     };
@@ -112,9 +106,9 @@ void TF_Fornecedor::MontarCadastro()
     Lbl_Data_Cadastro = new QLabel(Tab_Cadastro);
     Lbl_Data_Cadastro->setObjectName(QStringLiteral("Lbl_Data_Cadastro"));
     edt_nome = edit("edt_nome", 50);
-    maiusculas(edt_nome);
+    ForcarMaiusculas(edt_nome);
     edt_fantasia = edit("edt_fantasia", 50);
-    maiusculas(edt_fantasia);
+    ForcarMaiusculas(edt_fantasia);
     CBoxPessoa = new QComboBox(Tab_Cadastro);
     CBoxPessoa->setObjectName(QStringLiteral("CBoxPessoa"));
     CBoxPessoa->addItems({QStringLiteral("F"), QStringLiteral("J")});
@@ -129,7 +123,7 @@ void TF_Fornecedor::MontarCadastro()
     MEdt_Cep->setToolTip(QStringLiteral("Pressione Enter para busca o endereço"));
     MEdt_Cep->setMaximumWidth(110);
     edt_endereco = edit("edt_endereco", 70);
-    maiusculas(edt_endereco);
+    ForcarMaiusculas(edt_endereco);
     edt_numero = edit("edt_numero", 10);
     edt_bairro = edit("edt_bairro", 30);
     edt_cidade = edit("edt_cidade", 40);

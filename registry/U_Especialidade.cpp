@@ -1,23 +1,14 @@
 #include "U_Especialidade.h"
+#include "platform/ui/uEdicao.h"
 
 #include "platform/ui/uDialogos.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QValidator>
 
 namespace {
 
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
 
 // The "Dentista" cell shows only its colour: green for 'Sim', red otherwise.
 class TPintorDentista : public QStyledItemDelegate {
@@ -45,7 +36,7 @@ TF_Especilidade::TF_Especilidade(TContexto contexto, QWidget* parent)
     edt_nome = new QLineEdit(Tab_Cadastro);
     edt_nome->setObjectName(QStringLiteral("edt_nome"));
     edt_nome->setMaxLength(50);
-    edt_nome->setValidator(new TMaiusculas(edt_nome));
+    ForcarMaiusculas(edt_nome);
     form->addRow(QStringLiteral("Código"), edt_id);
     form->addRow(QStringLiteral("Nome"), edt_nome);
     LayoutCadastro->addLayout(form);

@@ -1,4 +1,5 @@
 #include "U_Paciente.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uGerais.h"
 #include "app/uParametrosSql.h"
@@ -28,15 +29,6 @@ QLineEdit* Edit(QWidget* dono, const char* nome, int limite = 0)
     if (limite > 0)
         e->setMaxLength(limite);
     return e;
-}
-
-void Maiusculas(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
 }
 
 void SoDigitos(QLineEdit* e)
@@ -170,7 +162,7 @@ void TF_Paciente::MontarCadastro()
     // '0' is an optional digit in Qt masks: the field never blocks Enter; digits are counted.
     Medt_CPF->setInputMask(QStringLiteral("000.000.000-00"));
     edt_nome = Edit(t, "edt_nome", 50);
-    Maiusculas(edt_nome);
+    ForcarMaiusculas(edt_nome);
     Medt_data_nascimento = Edit(t, "Medt_data_nascimento");
     Medt_data_nascimento->setInputMask(QStringLiteral("00/00/0000"));
 
@@ -198,7 +190,7 @@ void TF_Paciente::MontarCadastro()
     MEdt_Cep->setInputMask(QStringLiteral("00000-000"));
     MEdt_Cep->setToolTip(QStringLiteral("Pressione Enter para busca o endereço"));
     edt_endereco = Edit(t, "edt_endereco", 60);
-    Maiusculas(edt_endereco);
+    ForcarMaiusculas(edt_endereco);
     edt_numero = Edit(t, "edt_numero", 10);
     edt_bairro = Edit(t, "edt_bairro", 30);
     edt_cidade = Edit(t, "edt_cidade", 40);
@@ -207,9 +199,9 @@ void TF_Paciente::MontarCadastro()
     cbox_estado->addItems(Estados);
 
     Edt_Responsavel = Edit(t, "Edt_Responsavel", 50);
-    Maiusculas(Edt_Responsavel);
+    ForcarMaiusculas(Edt_Responsavel);
     Edt_Parentesco = Edit(t, "Edt_Parentesco", 25);
-    Maiusculas(Edt_Parentesco);
+    ForcarMaiusculas(Edt_Parentesco);
     edt_email = Edit(t, "edt_email", 40);
     edt_indicacao = Edit(t, "edt_indicacao", 40);
     edt_instagram = Edit(t, "edt_instagram", 40);

@@ -1,4 +1,5 @@
 #include "U_UnidadesAtendimento.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
@@ -10,19 +11,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QValidator>
 
 namespace {
 
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
 
 // The "Cor Padrão" cell shows only its colour; an empty text shows white.
 class TPintorCor : public QStyledItemDelegate {
@@ -54,7 +45,7 @@ TF_UnidadesAtendimento::TF_UnidadesAtendimento(TContexto contexto, QWidget* pare
     edt_nome = new QLineEdit(Tab_Cadastro);
     edt_nome->setObjectName(QStringLiteral("edt_nome"));
     edt_nome->setMaxLength(30);
-    edt_nome->setValidator(new TMaiusculas(edt_nome));
+    ForcarMaiusculas(edt_nome);
     edt_nome->setProperty("Tag", -1);
     EdtFone = new QLineEdit(Tab_Cadastro);
     EdtFone->setObjectName(QStringLiteral("EdtFone"));

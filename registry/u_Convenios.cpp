@@ -1,4 +1,5 @@
 #include "u_Convenios.h"
+#include "platform/ui/uEdicao.h"
 
 #include "app/uParametrosSql.h"
 #include "platform/ui/uDialogos.h"
@@ -10,15 +11,6 @@
 
 namespace {
 
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -36,7 +28,7 @@ TF_Convenios::TF_Convenios(TContexto contexto, QWidget* parent)
     edt_nome = new QLineEdit(Tab_Cadastro);
     edt_nome->setObjectName(QStringLiteral("edt_nome"));
     edt_nome->setMaxLength(50);
-    edt_nome->setValidator(new TMaiusculas(edt_nome));
+    ForcarMaiusculas(edt_nome);
     edt_Valor = new QLineEdit(Tab_Cadastro);
     edt_Valor->setObjectName(QStringLiteral("edt_Valor"));
     edt_Valor->setMaximumWidth(160);
