@@ -38,17 +38,7 @@ TF_CadastroCodigoNome::TF_CadastroCodigoNome(TContexto contexto, std::unique_ptr
     LayoutCadastro->addWidget(GpBoxStatus);
     LayoutCadastro->addStretch();
 
-    auto* botoes = new QHBoxLayout;
-    BtnNovo = new QPushButton(QStringLiteral("Novo"), Tab_Cadastro);
-    BtnNovo->setObjectName(QStringLiteral("BtnNovo"));
-    BtnGravar = new QPushButton(QStringLiteral("Gravar Novo"), Tab_Cadastro);
-    BtnGravar->setObjectName(QStringLiteral("BtnGravar"));
-    botoes->addStretch();
-    botoes->addWidget(BtnNovo);
-    botoes->addWidget(BtnGravar);
-    LayoutCadastro->addLayout(botoes);
-    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { Novo(); }); });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
+    MontarBotoesCadastro(QStringLiteral("Gravar Novo"));
     connect(edt_Pesquisar, &QLineEdit::returnPressed, this, [this] {
         if (Grade->Linhas() > 0)
             DBGridPesquisa->setFocus();

@@ -23,13 +23,11 @@ public:
 
     // Starts a new record on the "Cadastro" tab (as "Cadastrar Nova").
     void Novo();
-    void Gravar();
+    void Gravar() override;
     int OrdemAtual() const { return FOrdem; }
 
     QLineEdit* edt_codigo;
     QLineEdit* edt_nome;
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
 
 protected:
     void Pesquisar() override;

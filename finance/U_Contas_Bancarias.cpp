@@ -139,16 +139,8 @@ void TF_Contas_Bancarias::MontarCadastro()
     LayoutCadastro->addWidget(GpBoxStatus);
     LayoutCadastro->addStretch();
 
-    auto* botoes = new QHBoxLayout;
-    BtnNovo = botao("BtnNovo", QStringLiteral("Novo"));
-    BtnGravar = botao("BtnGravar", QStringLiteral("Gravar Novo"));
-    botoes->addStretch();
-    botoes->addWidget(BtnNovo);
-    botoes->addWidget(BtnGravar);
-    LayoutCadastro->addLayout(botoes);
+    MontarBotoesCadastro(QStringLiteral("Gravar Novo"));
 
-    connect(BtnNovo, &QPushButton::clicked, this, [this] { Acao([this] { Novo(); }); });
-    connect(BtnGravar, &QPushButton::clicked, this, [this] { Acao([this] { Gravar(); }); });
     connect(BtnBuscarBanco, &QPushButton::clicked, this, [this] { BuscarBanco(); });
     connect(BtnNovoBanco, &QPushButton::clicked, this, [this] { NovoBanco(); });
     connect(BtnBuscarFornecedor, &QPushButton::clicked, this, [this] { BuscarFornecedor(); });

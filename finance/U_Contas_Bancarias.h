@@ -16,7 +16,7 @@ public:
     explicit TF_Contas_Bancarias(TContexto contexto, QWidget* parent = nullptr);
 
     void Novo();
-    void Gravar();
+    void Gravar() override;
     // "Buscar Banco" (tag 1), "Novo Cadastro" of the bank (tag 2), "Buscar Fornecedor"
     // and "Novo Cadastro" of the supplier (tag 3). Return the picker shown.
     TF_Padrao* BuscarBanco();
@@ -43,8 +43,6 @@ public:
     QLineEdit* edt_gerente;
     QLineEdit* edt_telefone;
     QComboBox* CBoxTipoConta;
-    QPushButton* BtnNovo;
-    QPushButton* BtnGravar;
 
 protected:
     void Pesquisar() override;
