@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantMap>
 #include <functional>
 
 class QComboBox;
@@ -42,6 +43,10 @@ public:
     std::function<bool(int tag)> MostrarLogin;
     // The report explorer (Ctrl+R); empty until the report store exists.
     std::function<void()> AbrirRelatorios;
+    // Prints the stored template `nome` of folder `pasta` with its named parameters
+    // through the preview; empty until the report engine is registered. Screens that
+    // print call it when set and otherwise say printing is not available.
+    std::function<void(const QString& pasta, const QString& nome, const QVariantMap& parametros)> ImprimirRelatorio;
 
     // --- agenda windows ----------------------------------------------------------------
     QWidget* OpenForm();
