@@ -172,7 +172,8 @@ void TF_Principal::MontarMenu()
     fechar->setObjectName(QStringLiteral("Menu_FecharTelas"));
     connect(fechar, &QAction::triggered, this, &TF_Principal::FechaForms);
     ItemTela(sistema, QStringLiteral("Parâmetros"), QStringLiteral("TF_Parametros"), basico);
-    ItemTela(sistema, QStringLiteral("Gravar Versão"), QStringLiteral("TFrmGravaAtualizacoes"), {});
+    ItemTela(sistema, QStringLiteral("Gravar Versão"), QStringLiteral("TFrmGravaAtualizacoes"),
+             [this, &s] { return Exigir(s.FAdministrador); });
     separador();
     QMenu* relatorios = barra->addMenu(QStringLiteral("Relatórios"));
     QAction* painel = relatorios->addAction(QStringLiteral("Relatórios"));

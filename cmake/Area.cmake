@@ -1,4 +1,4 @@
-# An area's sources split by kind: screens (files named U_*/u_*/frm_*) go into
+# An area's sources split by kind: screens (files named U_*/u_*/frm_*/UName*) go into
 # quelvora_<area>_telas (Widgets); everything else, the area's rules and database
 # work, into quelvora_<area> (Core, Sql, Gui only).
 #   quelvora_area(NAME access RULES_LIBS quelvora_core UI_LIBS quelvora_app)
@@ -9,7 +9,7 @@ function(quelvora_area)
   set(regras "")
   foreach(f IN LISTS todos)
     get_filename_component(nome ${f} NAME)
-    if(nome MATCHES "^(U_|u_|frm_|TF_)")
+    if(nome MATCHES "^(U_|u_|frm_|TF_|U[A-Z])")
       list(APPEND telas ${f})
     else()
       list(APPEND regras ${f})

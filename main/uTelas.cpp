@@ -23,6 +23,9 @@
 #include "scheduling/U_Atendimento.h"
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
+// --- updates ---
+#include "updates/UAtualizacao_Estacao.h"
+#include "updates/UGravaAtualizacoes.h"
 
 namespace {
 
@@ -64,4 +67,7 @@ void RegistrarTelas(TF_Principal& principal)
     });
     // --- consultation ---
     Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
+    // --- updates ---
+    Registrar<TFrmGravaAtualizacoes>(principal, "TFrmGravaAtualizacoes");
+    LigarAtualizacoes(principal);
 }

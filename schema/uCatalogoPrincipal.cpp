@@ -13,6 +13,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Caminho", "varchar(100)"},
              {"Versao", "varchar(15)"},
              {"Nome", "varchar(30)"},
+             // Ed25519 signature of Arquivo (Base64): workstations install only what verifies.
+             {"Assinatura", "varchar(max)"},
          },
          {},
          {}},

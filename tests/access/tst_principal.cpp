@@ -36,7 +36,7 @@ const QList<QPair<QString, QString>> Guardas{
     {QStringLiteral("TF_Contas_PagarPagas"), QString()},
     {QStringLiteral("TF_Contas_ReceberRecebidas"), QString()},
     {QStringLiteral("TFrmChat"), QString()},
-    {QStringLiteral("TFrmGravaAtualizacoes"), QString()},
+    {QStringLiteral("TFrmGravaAtualizacoes"), QStringLiteral("Administrador")},
 };
 } // namespace
 
