@@ -126,7 +126,9 @@ void TAtualizacaoEstacao::TimerAberturaTimer()
         MostrarAviso(publicada);
         return;
     case TDecisaoVersao::Mover:
-        LancarMover(TInstrucoesMover::TOrigem::Banco);
+        // After a failed installation the program runs as it is, or it would restart forever.
+        if (!FFalhouAntes)
+            LancarMover(TInstrucoesMover::TOrigem::Banco);
         return;
     case TDecisaoVersao::MoverAusente:
         Dialogos().Aviso(MensagemMoverAusente());
@@ -204,6 +206,7 @@ QString TAtualizacaoEstacao::FalhaAnterior()
     const QString texto = QString::fromUtf8(falha.readAll()).trimmed();
     falha.close();
     falha.remove();
+    FFalhouAntes = !texto.isEmpty();
     return texto;
 }
 
@@ -227,6 +230,7 @@ void TAtualizacaoEstacao::MontarIndicador()
         botao->setObjectName(QString::fromLatin1(nome));
         botao->setIcon(Emblema(cor));
         botao->setIconSize(QSize(32, 32));
+        botao->setFixedSize(40, 40);
         botao->setAutoRaise(true);
         botao->setToolTip(dica);
         botao->setCursor(Qt::PointingHandCursor);

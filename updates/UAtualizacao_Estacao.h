@@ -37,7 +37,8 @@ public:
     // Leaves the instructions, starts the mover and ends the program. False (with the
     // message) when the mover is missing or cannot start.
     bool LancarMover(TInstrucoesMover::TOrigem origem);
-    // A failure the mover left at its last run; shown once.
+    // A failure the mover left at its last run; shown once, and no forced installation
+    // follows in this run.
     QString FalhaAnterior();
 
     // Ends the program after the mover started; tests replace it.
@@ -65,6 +66,7 @@ private:
 
     TF_Principal& FPrincipal;
     TOpcoes FOpcoes;
+    bool FFalhouAntes = false;
     QString FPacotePendente;
     QByteArray FAssinaturaPendente;
 };

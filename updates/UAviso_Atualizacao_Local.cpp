@@ -14,6 +14,7 @@ TFrmAviso_Atualizacao_Local::TFrmAviso_Atualizacao_Local(const QString& novaVers
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("TFrmAviso_Atualizacao_Local"));
+    setWindowTitle(QStringLiteral("Nova Versão Disponível"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(392, 160);
     setAutoFillBackground(true);

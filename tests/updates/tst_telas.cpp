@@ -152,6 +152,34 @@ private slots:
         }
     }
 
+    // A failed installation is reported once and not retried in the same run: a forced
+    // update of a file that never verifies would otherwise restart the program forever.
+    void falhaAnteriorNaoRepete()
+    {
+        TDialogosTesteEscopo dialogos;
+        QTemporaryDir raiz;
+        Parametros(true, false);
+        Publicada(QStringLiteral("1.0.9.4"));
+        QDir().mkpath(raiz.filePath(QStringLiteral("tmp")));
+        QFile falha(Mover::FalhaArquivo(raiz.path()));
+        QVERIFY(falha.open(QIODevice::WriteOnly));
+        falha.write("A assinatura da versão publicada não confere.");
+        falha.close();
+        TF_Principal principal(A.Contexto());
+        TAtualizacaoEstacao estacao(principal, {raiz.path(), Pasta.filePath(QStringLiteral("quelvora")), {}, {},
+                                                QStringLiteral("1.0.9.5"), Chaves.Publica});
+        QFile mover(estacao.CaminhoMover());
+        QVERIFY(mover.open(QIODevice::WriteOnly));
+        mover.close();
+        mover.setPermissions(mover.permissions() | QFileDevice::ExeOwner);
+        QCOMPARE(estacao.FalhaAnterior(), QStringLiteral("A assinatura da versão publicada não confere."));
+        QVERIFY(!QFile::exists(Mover::FalhaArquivo(raiz.path())));
+        bool terminou = false;
+        estacao.Terminar = [&] { terminou = true; };
+        estacao.TimerAberturaTimer();
+        QVERIFY(!terminou);
+    }
+
     void indicadorOnline()
     {
         TDialogosTesteEscopo dialogos;
