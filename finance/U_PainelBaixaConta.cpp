@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,9 +23,14 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
+        auto* campo = static_cast<QLineEdit*>(objeto);
+        // Entering a field that shows "0,00" replaces it rather than appending.
+        if (evento->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, campo, &QLineEdit::selectAll);
+            return false;
+        }
         if (evento->type() != QEvent::KeyPress)
             return false;
-        auto* campo = static_cast<QLineEdit*>(objeto);
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const QString texto = tecla->text();
         if (texto.size() != 1 || !texto.at(0).isPrint() || (tecla->modifiers() & Qt::ControlModifier))

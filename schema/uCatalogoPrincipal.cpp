@@ -470,7 +470,7 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
           {"IX_KV_Financeiro_Contas_Pagamento", "Ordem_Filial, Pagar_Receber, Data_Pagamento", false},
           {"IX_KV_Financeiro_Contas_Gravado", "Ordem_Filial, Pagar_Receber, Data_Gravado", false},
           {"IX_KV_Financeiro_Contas_Cli_For", "Ordem_Cli_For", false},
-          {"IX_KV_Financeiro_Contas_Caixa", "Ordem_Caixa_Pgamento", false},
+          {"IX_KV_Financeiro_Contas_Caixa", "Ordem_Filial, Pagar_Receber, Ordem_Caixa_Pgamento", false},
           // The reversal deletes the deferred remainders by their parent.
           {"IX_KV_Financeiro_Contas_Pai", "Ordem_Pai", false}}},
           // --- end of receivables and payables ---

@@ -2,10 +2,11 @@
 // years (both kinds, three units), on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA
 // names the server; without it only SQLite runs). For each search the screens offer
 // (status, client, register, each date kind with both bounds):
-//  - tela: the screen's path: TContas::Sql_Pesquisa, TConsulta, TGrade::Preencher
-//          into the grid's model;
-//  - pura: the same statement prepared once on a forward-only QSqlQuery, every value
-//          of every row read by position;
+//  - busca: the program's statement (TContas::Sql_Pesquisa) through TConsulta, made,
+//           bound and run as the screens do, every value of every row read;
+//  - pura:  the same statement prepared once on a forward-only QSqlQuery, every value
+//           of every row read by position;
+//  - tela:  the screen's whole path, the statement and TGrade::Preencher into the grid;
 // with the catalogue's indexes, then "pura" again without them. Each figure is the
 // fastest of three runs. Last, the open receivables of one unit (about 25,000 rows)
 // are put in a shown grid: the fill, the first paint and a scroll to the end.
@@ -179,7 +180,34 @@ QList<TBusca> Buscas()
     return b;
 }
 
-// Fastest of three runs, in ms; `linhas` gets the row count.
+// Fastest of three runs, in ms; `linhas` gets the row count. The program's statement
+// through TConsulta (made and bound as the screens do), every value read by position.
+double Busca(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
+{
+    double melhor = std::numeric_limits<double>::max();
+    TContas contas(c, sessao, b.Tipo);
+    for (int r = 0; r < 3; ++r) {
+        QElapsedTimer t;
+        t.start();
+        QVariantMap p;
+        TConsulta q(c, contas.Sql_Pesquisa(b.Filtro, p));
+        q.Params(p);
+        q.Executar();
+        const int colunas = q.Registro().count();
+        int n = 0;
+        QVariant v;
+        while (q.Proximo()) {
+            for (int k = 0; k < colunas; ++k)
+                v = q.Valor(k);
+            ++n;
+        }
+        linhas = n;
+        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
+    }
+    return melhor;
+}
+
+// The screen's whole path: the statement and TGrade::Preencher into the grid's model.
 double Tela(TConexao& c, TParametrosSQL& sessao, TGrade& grade, const TBusca& b, int& linhas)
 {
     double melhor = std::numeric_limits<double>::max();
@@ -275,16 +303,18 @@ bool Executar(const char* motor, int total)
     const QList<TBusca> buscas = Buscas();
     QList<double> puras;
     bool dentro = true;
-    Saida() << QString::asprintf("  %-24s %8s %10s %10s %7s\n", "busca", "linhas", "tela ms", "pura ms", "razão");
+    Saida() << QString::asprintf("  %-24s %8s %10s %10s %7s %10s\n", "busca", "linhas", "busca ms", "pura ms", "razão",
+                                 "tela ms");
     for (const TBusca& b : buscas) {
-        int lt = 0, lp = 0;
-        const double t = Tela(c, sessao, grade, b, lt);
+        int lb = 0, lp = 0, lt = 0;
         const double p = Pura(c, sessao, b, lp);
+        const double q = Busca(c, sessao, b, lb);
+        const double t = Tela(c, sessao, grade, b, lt);
         puras << p;
-        const double razao = p > 0 ? t / p : 0;
-        dentro = dentro && (razao <= 1.5 || t < 2.0);
-        Saida() << QString::asprintf("  %-24s %8d %10.2f %10.2f %7.2f%s\n", qPrintable(b.Nome), lt, t, p, razao,
-                                     lt == lp ? "" : "  LINHAS DIFEREM");
+        const double razao = p > 0 ? q / p : 0;
+        dentro = dentro && razao <= 1.5;
+        Saida() << QString::asprintf("  %-24s %8d %10.2f %10.2f %7.2f %10.2f%s\n", qPrintable(b.Nome), lb, q, p, razao, t,
+                                     lb == lp && lt == lp ? "" : "  LINHAS DIFEREM");
     }
 
     // A shown grid with the largest result: fill, first paint, scroll to the end.
