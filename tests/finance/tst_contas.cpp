@@ -373,6 +373,10 @@ private slots:
         QCOMPARE(F->Contar(QStringLiteral("KV_Credito_Cli_For")), 0);
         QCOMPARE(Coluna(QStringLiteral("Dinheiro"), QStringLiteral("DES")), R("-120"));
         QVERIFY(!TContas(F->C(), F->Sessao, TTipoConta::Receber).Ler_Conta(conta).Baixada());
+        // A second reversal (another desk's stale screen) writes nothing.
+        dialogos->ResponderPergunta(true);
+        QVERIFY(!TContas(F->C(), F->Sessao, TTipoConta::Receber).Estornar(conta));
+        QCOMPARE(Entradas(QStringLiteral("DES")), 1);
         // Open again: it can be settled again.
         TBaixaConta deNovo = Baixa(TTipoConta::Receber, conta);
         deNovo.Painel.Definir(TFormaValor::Dinheiro, R("100"));
