@@ -211,9 +211,9 @@ void TF_Contas::MontarPesquisa()
     Grade = new TGrade(DBGridContas, this);
     using T = TColunaGrade::TTipo;
     const QList<TColunaGrade> colunas{
-        {QStringLiteral("Descricao"), QStringLiteral("Descrição"), T::Texto, 210},
+        {QStringLiteral("Descricao"), QStringLiteral("Descrição"), T::Texto, 250},
         {QStringLiteral("Codigo_Forn"), QStringLiteral("Código Cliente"), T::Inteiro, 96},
-        {QStringLiteral("Nome_Forn"), QStringLiteral("Nome Cliente"), T::Texto, 160},
+        {QStringLiteral("Nome_Forn"), QStringLiteral("Nome Cliente"), T::Texto, 200},
         {QStringLiteral("Data_Emissao"), QStringLiteral("Emissão"), T::Data, 88},
         {QStringLiteral("Data_Vencimento"), QStringLiteral("Vencimento"), T::Data, 88},
         {QStringLiteral("Data_Pagamento"), QStringLiteral("Pagamento"), T::Data, 88},
@@ -223,7 +223,7 @@ void TF_Contas::MontarPesquisa()
         {QStringLiteral("Valor_Multa"), QStringLiteral("Multa"), T::Moeda, 60},
         {QStringLiteral("Valor_Juros"), QStringLiteral("Juros"), T::Moeda, 60},
         {QStringLiteral("Valor_Total"), QStringLiteral("Valor Final"), T::Moeda, 80},
-        {QStringLiteral("Prevista"), QStringLiteral("Prevista"), T::SimNao, 56},
+        {QStringLiteral("Prevista"), QStringLiteral("Prevista"), T::SimNao, 62},
         {QStringLiteral("Nota"), QStringLiteral("Nota"), T::Inteiro, 60},
         {QStringLiteral("Data_Agendamento"), QStringLiteral("Agendamento"), T::Data, 96},
         {QStringLiteral("Data_Competencia"), QStringLiteral("Competência"), T::Data, 96},
