@@ -286,9 +286,11 @@ bool TCaixa::Estoque_Baixa_Conta(int pOrdem_Conta)
     transacao.Travar(QStringLiteral("conta:") + QString::number(pOrdem_Conta));
     TConsulta conta(FConexao, QStringLiteral(
         "SELECT Pagar_Receber, Ordem_Caixa_Pgamento, Valor_Dinheiro, Valor_Credito, Valor_Debito,"
-        " Valor_Parcelado, Valor_Conta, Descricao, Descricao_Auto FROM KV_Financeiro_Contas WHERE Ordem = :conta"));
+        " Valor_Parcelado, Valor_Conta, Descricao, Descricao_Auto, Data_Pagamento FROM KV_Financeiro_Contas"
+        " WHERE Ordem = :conta"));
     conta.Param(QStringLiteral("conta"), pOrdem_Conta);
-    if (!conta.Abrir()) {
+    // Read under the lock: an account already reversed (by another desk) is left alone.
+    if (!conta.Abrir() || conta.Nulo(QStringLiteral("Data_Pagamento"))) {
         transacao.Confirmar();
         return false;
     }

@@ -55,7 +55,7 @@ public:
     bool Estornar_Conta_Cancelada(int pOrdem_Conta);
     // Reverses a settlement: clears it, deletes the credits and deferred child
     // accounts it created and writes the opposite "DES" entry. False also when the
-    // account does not exist.
+    // account does not exist or is not settled (nothing written).
     bool Estoque_Baixa_Conta(int pOrdem_Conta);
 
     // Today's date on the server.

@@ -18,6 +18,9 @@
 #include "finance/U_Fornecedor.h"
 #include "finance/U_Caixas.h"
 #include "finance/U_MovimentoCaixa.h"
+// --- receivables and payables ---
+#include "finance/U_Contas_PagarPagas.h"
+#include "finance/U_Contas_ReceberRecebidas.h"
 // --- scheduling ---
 #include "consultation/U_PreConsulta.h"
 #include "scheduling/U_Atendimento.h"
@@ -56,6 +59,9 @@ void RegistrarTelas(TF_Principal& principal)
     Registrar<TF_Fornecedor>(principal, "TF_Fornecedor");
     Registrar<TF_Caixas>(principal, "TF_Caixas");
     Registrar<TF_MovimentoCaixa>(principal, "TF_MovimentoCaixa");
+    // --- receivables and payables ---
+    Registrar<TF_Contas_ReceberRecebidas>(principal, "TF_Contas_ReceberRecebidas");
+    Registrar<TF_Contas_PagarPagas>(principal, "TF_Contas_PagarPagas");
     // --- scheduling ---
     principal.RegistrarAgenda([](TContexto& c, int formId) -> QWidget* {
         auto* agenda = new TF_Atendimento(c, formId);

@@ -463,7 +463,19 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Cancelada_Motivo", "Varchar(30)"},
          },
          {},
-         {}},
+         // --- receivables and payables: the screens' searches and the reversal ---
+         // Every search reads one kind at one unit; each date kind has its own range.
+         {{"IX_KV_Financeiro_Contas_Vencimento", "Ordem_Filial, Pagar_Receber, Data_Vencimento", false},
+          {"IX_KV_Financeiro_Contas_Emissao", "Ordem_Filial, Pagar_Receber, Data_Emissao", false},
+          {"IX_KV_Financeiro_Contas_Competencia", "Ordem_Filial, Pagar_Receber, Data_Competencia", false},
+          {"IX_KV_Financeiro_Contas_Agendamento", "Ordem_Filial, Pagar_Receber, Data_Agendamento", false},
+          {"IX_KV_Financeiro_Contas_Pagamento", "Ordem_Filial, Pagar_Receber, Data_Pagamento", false},
+          {"IX_KV_Financeiro_Contas_Gravado", "Ordem_Filial, Pagar_Receber, Data_Gravado", false},
+          {"IX_KV_Financeiro_Contas_Cli_For", "Ordem_Cli_For", false},
+          {"IX_KV_Financeiro_Contas_Caixa", "Ordem_Filial, Pagar_Receber, Ordem_Caixa_Pgamento", false},
+          // The reversal deletes the deferred remainders by their parent.
+          {"IX_KV_Financeiro_Contas_Pai", "Ordem_Pai", false}}},
+          // --- end of receivables and payables ---
         {"KV_Financeiro_Caixa_Aberto_Fechado",
          {
              {"Ordem_Filial", "Int not null"},

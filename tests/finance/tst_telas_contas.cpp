@@ -1,0 +1,296 @@
+#include "app/frm_Padrao.h"
+#include "app/uGerais.h"
+#include "finance/U_Contas_PagarPagas.h"
+#include "finance/U_Contas_ReceberRecebidas.h"
+#include "platform/ui/uDialogosTeste.h"
+#include "uFixtureFinanceiro.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+TMoeda R(const char* texto) { return *TMoeda::DeTexto(QString::fromUtf8(texto)); }
+} // namespace
+
+// The receivables and payables screens, offscreen, driven as a user would.
+class TstTelasContas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TFixtureFinanceiro> F;
+    std::unique_ptr<TGerais> FGerais;
+    QTemporaryDir FPasta;
+    int FUnidade = -1;
+    int FCaixa = -1;
+    int FCategoria = -1;
+
+    TContexto Ctx() { return {F->C(), *FGerais, F->Sessao, nullptr}; }
+    int Inserir(const QString& sql)
+    {
+        TConsulta q(F->C(), sql + QStringLiteral(" RETURNING Ordem"));
+        q.Abrir();
+        return q.Inteiro(QStringLiteral("Ordem"));
+    }
+    TF_Contas* Tela(bool pagar)
+    {
+        TF_Contas* t = pagar ? static_cast<TF_Contas*>(new TF_Contas_PagarPagas(Ctx()))
+                             : static_cast<TF_Contas*>(new TF_Contas_ReceberRecebidas(Ctx()));
+        t->show();
+        return t;
+    }
+    static void Selecionar(TF_Contas* t, int ordem)
+    {
+        for (int i = 0; i < t->Grade->Linhas(); ++i)
+            if (t->Grade->OrdemDaLinha(i) == ordem) {
+                t->DBGridContas->setCurrentIndex(t->Grade->Proxy()->index(i, 0));
+                t->LinhaSelecionada();
+                return;
+            }
+        QFAIL("conta não listada");
+    }
+    static void Status(TF_Contas* t, int indice)
+    {
+        t->PgCtrlPrincipal->setCurrentWidget(t->TabPesquisa);
+        t->CBoxStatus->setCurrentIndex(indice);
+        t->ImgPesquisar->click();
+    }
+    int Contas() { return F->Contar(QStringLiteral("KV_Financeiro_Contas")); }
+    TMoeda Soma(const QString& tipo)
+    {
+        return F->Moeda(QStringLiteral("SELECT COALESCE(SUM(Dinheiro), 0) FROM KV_Financeiro_Caixa WHERE Tipo_Movimento = :t"),
+                        {{QStringLiteral("t"), tipo}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        F = std::make_unique<TFixtureFinanceiro>();
+        QUELVORA_EXIGIR_BANCO(F->Banco);
+        QVERIFY(F->Preparar());
+        FGerais = std::make_unique<TGerais>(F->C());
+        F->Sessao.FCodigo_Usuario = QStringLiteral("1");
+        F->Sessao.FDiretorio_Executavel = FPasta.path() + QLatin1Char('/');
+    }
+    void cleanupTestCase()
+    {
+        FGerais.reset();
+        F.reset();
+    }
+    void init()
+    {
+        F->Limpar();
+        for (const char* t : {"KV_Unidades_Atendimento", "KV_Clinica_Paciente", "KV_Clinica_Fornecedor",
+                              "KV_Contas_Categorias", "KV_Contas_Bancarias_Parametros", "KV_Contas_Bancarias"})
+            F->Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        FUnidade = Inserir(QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome) VALUES ('Centro')"));
+        F->Sessao.FOrdem_Unidade_Logada = QString::number(FUnidade);
+        F->Sessao.FOrdem_Unidade_Usuario = QString::number(FUnidade);
+        F->Sessao.FNome_Unidade = QStringLiteral("Centro");
+        Inserir(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (12, 'MARIA DA SILVA')"));
+        Inserir(QStringLiteral("INSERT INTO KV_Clinica_Fornecedor (Codigo, Nome) VALUES (12, 'DENTAL SUL')"));
+        FCategoria = Inserir(QStringLiteral("INSERT INTO KV_Contas_Categorias (Codigo, Nome) VALUES (1, 'Serviços')"));
+        FCaixa = F->NovoCaixa(QStringLiteral("Recepção"), -1, FUnidade);
+        F->Direitos(FCaixa, {QStringLiteral("Visualizar"), QStringLiteral("Receber"), QStringLiteral("Pagar")});
+        F->Sessao.FOrdem_Caixa = QString::number(FCaixa);
+        // The signed-in unit is everybody's default.
+        F->Executar(QStringLiteral("INSERT INTO KV_Contas_Bancarias_Parametros (Unidade_Logada_Padrao) VALUES (1)"));
+    }
+
+    // Enter three instalments, settle one with a credit, look at it, reverse it, cancel
+    // another with a reason (too long first), restore it.
+    void fluxoCompleto_data()
+    {
+        QTest::addColumn<bool>("pagar");
+        QTest::newRow("receber") << false;
+        QTest::newRow("pagar") << true;
+    }
+    void fluxoCompleto()
+    {
+        QFETCH(bool, pagar);
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(pagar);
+        QCOMPARE(t->LblBuscarUnidade->property("Tag").toInt(), FUnidade);
+        QCOMPARE(t->LblLancamentoUnidade->text(), QStringLiteral("Centro"));
+
+        t->BtnNovoPesquisa->click();
+        QCOMPARE(t->PgCtrlPrincipal->currentWidget(), t->TabLancamento);
+        t->EdtLancamentoCliFor->setText(QStringLiteral("12"));
+        emit t->EdtLancamentoCliFor->editingFinished();
+        QCOMPARE(t->LblLancamentoCliFor->text(), pagar ? QStringLiteral("DENTAL SUL") : QStringLiteral("MARIA DA SILVA"));
+        t->EdtLancamentoDescricao->setText(QStringLiteral("Prótese"));
+        t->CBoxCategoria->setCurrentIndex(t->CBoxCategoria->findData(FCategoria));
+        t->EdtLancamentoValor->setText(QStringLiteral("100"));
+        t->EdtParcelaTotal->setText(QStringLiteral("3"));
+        t->MEdtVencimento->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(t->MostrarVencimentos());
+        QCOMPARE(t->ListBoxVencimentos->count(), 3);
+        dialogos->ResponderPergunta(false);   // "Limpar Tela?"
+        t->PnlGravar->click();
+        QVERIFY2(dialogos->Mostrou(QStringLiteral("Limpar Tela?")), qPrintable(dialogos->Textos().join(QLatin1Char('|'))));
+        QCOMPARE(Contas(), 3);
+        QCOMPARE(t->PnlGravar->text(), QStringLiteral("Alterar"));
+        QCOMPARE(t->EdtParcelaNumero->text(), QStringLiteral("3"));
+        QVERIFY(!t->GrBoxParcelas->isEnabled());
+
+        // Search the open ones and settle the first instalment with 20 over.
+        t->PgCtrlPrincipal->setCurrentWidget(t->TabPesquisa);
+        Status(t, 1);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: 3"));
+        const int conta = F->Inteiro(QStringLiteral("SELECT MIN(Ordem) FROM KV_Financeiro_Contas"));
+        Selecionar(t, conta);
+        QVERIFY(t->BtnBaixar->isVisible());
+        QVERIFY(t->PnlBtnCancelar->isVisible());
+        t->BtnBaixar->click();
+        QVERIFY(t->PnlBaixar->isVisible());
+        QVERIFY(!t->PgCtrlPrincipal->isEnabled());
+        QCOMPARE(t->PnlBaixar->LblAReceber->text(), QStringLiteral("100,00"));
+        t->PnlBaixar->findChild<QPushButton*>(QStringLiteral("BtnPreencherC_Debito"))->click();
+        t->PnlBaixar->EdtDinheiro->setText(QStringLiteral("20"));
+        t->PnlBaixar->EdtDinheiro->setFocus();
+        t->PnlBaixar->BtnConfirmar->click();
+        QVERIFY2(!t->PnlBaixar->isVisible(), qPrintable(dialogos->Ultimo()));
+        QVERIFY(t->PgCtrlPrincipal->isEnabled());
+        QCOMPARE(Soma(pagar ? QStringLiteral("PAG") : QStringLiteral("REC")), pagar ? R("-20") : R("20"));
+        QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor FROM KV_Credito_Cli_For")), R("20"));
+
+        // The settled one: detail and reversal.
+        Status(t, 2);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: 1"));
+        Selecionar(t, conta);
+        QVERIFY(!t->BtnAbrir->isVisible());
+        QVERIFY(t->BtnDetalhar->isVisible());
+        t->BtnDetalhar->click();
+        QVERIFY(t->PnlDetalhar->isVisible());
+        QVERIFY(t->LblDetalhe->text().contains(QStringLiteral("Recepção")));
+        dialogos->ResponderPergunta(true);
+        t->BtnEstornar->click();
+        QVERIFY(!t->PnlDetalhar->isVisible());
+        QCOMPARE(Soma(QStringLiteral("DES")), pagar ? R("20") : R("-20"));
+        QCOMPARE(F->Contar(QStringLiteral("KV_Credito_Cli_For")), 0);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: 0"));
+
+        // Cancel with a reason: 31 characters are refused with a message, then a short one.
+        Status(t, 0);
+        Selecionar(t, conta);
+        t->PnlBtnCancelar->click();
+        QVERIFY(t->PnlMotivo->isVisible());
+        t->MmMotivo->setPlainText(QString(31, QLatin1Char('x')));
+        t->BtnConfirmarMotivo->click();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("O motivo deve ter no máximo 30 caracteres!"));
+        QVERIFY(t->PnlMotivo->isVisible());
+        t->MmMotivo->setPlainText(QStringLiteral("Lançada em duplicidade"));
+        dialogos->ResponderPergunta(true);
+        t->BtnConfirmarMotivo->click();
+        QVERIFY(!t->PnlMotivo->isVisible());
+        Selecionar(t, conta);
+        QCOMPARE(t->PnlBtnCancelar->text(), QStringLiteral("Estornar Cancelar"));
+        QCOMPARE(t->PnlBtnCancelar->toolTip(), QStringLiteral("Lançada em duplicidade"));
+        QVERIFY(!t->BtnBaixar->isVisible());
+        dialogos->ResponderPergunta(true);
+        t->PnlBtnCancelar->click();
+        Selecionar(t, conta);
+        QCOMPARE(t->PnlBtnCancelar->text(), QStringLiteral("Cancelar"));
+        QVERIFY(t->BtnBaixar->isVisible());
+        t->close();
+    }
+
+    // "Abrir" fills the entry; "Alterar" changes the account and keeps its instalment.
+    void abrirEAlterar()
+    {
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(false);
+        t->EdtLancamentoCliFor->setText(QStringLiteral("12"));
+        emit t->EdtLancamentoCliFor->editingFinished();
+        t->EdtLancamentoDescricao->setText(QStringLiteral("Consulta"));
+        t->CBoxCategoria->setCurrentIndex(t->CBoxCategoria->findData(FCategoria));
+        t->EdtLancamentoValor->setText(QStringLiteral("1.250,00"));
+        t->MEdtVencimento->setText(QStringLiteral("10/01/2025"));
+        dialogos->ResponderPergunta(true);   // "Limpar Tela?": yes, a new form
+        t->PnlGravar->click();
+        QCOMPARE(t->PnlGravar->text(), QStringLiteral("Gravar"));
+        QVERIFY(t->EdtLancamentoDescricao->text().isEmpty());
+
+        Status(t, 0);
+        const int conta = F->Inteiro(QStringLiteral("SELECT MIN(Ordem) FROM KV_Financeiro_Contas"));
+        Selecionar(t, conta);
+        t->BtnAbrir->click();
+        QCOMPARE(t->PnlGravar->text(), QStringLiteral("Alterar"));
+        QCOMPARE(t->EdtLancamentoValor->text(), QStringLiteral("1250,00"));
+        QCOMPARE(t->EdtLancamentoDescricao->text(), QStringLiteral("Consulta - parc. 1/1"));
+        t->EdtLancamentoMulta->setText(QStringLiteral("10"));
+        t->BtnCalcular->click();
+        QCOMPARE(t->LblTotal->text(), QStringLiteral("1260,00"));
+        t->EdtLancamentoMulta->setText(QStringLiteral("1,,0"));
+        t->PnlGravar->click();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Multa inválida!"));
+        t->EdtLancamentoMulta->setText(QStringLiteral("10"));
+        dialogos->ResponderPergunta(false);
+        t->PnlGravar->click();
+        QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor_Multa FROM KV_Financeiro_Contas")), R("10"));
+        QCOMPARE(Contas(), 1);
+        t->close();
+    }
+
+    // Every picker opens in its mode and hands the choice to the right fields.
+    void seletores_data()
+    {
+        QTest::addColumn<bool>("pagar");
+        QTest::addColumn<QString>("qual");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("tag");
+        QTest::newRow("receber-cliente-pesquisa") << false << "clifor-pesquisa" << "TF_Paciente" << 3;
+        QTest::newRow("receber-cliente-lancamento") << false << "clifor-lancamento" << "TF_Paciente" << 3;
+        QTest::newRow("receber-cliente-novo") << false << "clifor-novo" << "TF_Paciente" << 5;
+        QTest::newRow("receber-unidade-pesquisa") << false << "unidade-pesquisa" << "TF_UnidadesAtendimento" << 4;
+        QTest::newRow("receber-unidade-lancamento") << false << "unidade-lancamento" << "TF_UnidadesAtendimento" << 3;
+        QTest::newRow("receber-categoria") << false << "categoria" << "TF_Categorias_Conta" << 2;
+        QTest::newRow("pagar-fornecedor-pesquisa") << true << "clifor-pesquisa" << "TF_Fornecedor" << 1;
+        QTest::newRow("pagar-fornecedor-lancamento") << true << "clifor-lancamento" << "TF_Fornecedor" << 2;
+        QTest::newRow("pagar-fornecedor-novo") << true << "clifor-novo" << "TF_Fornecedor" << 2;
+        QTest::newRow("pagar-unidade-pesquisa") << true << "unidade-pesquisa" << "TF_UnidadesAtendimento" << 1;
+        QTest::newRow("pagar-unidade-lancamento") << true << "unidade-lancamento" << "TF_UnidadesAtendimento" << 2;
+        QTest::newRow("pagar-categoria") << true << "categoria" << "TF_Categorias_Conta" << 1;
+    }
+    void seletores()
+    {
+        QFETCH(bool, pagar);
+        QFETCH(QString, qual);
+        QFETCH(QString, classe);
+        QFETCH(int, tag);
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(pagar);
+        QWidget* w = nullptr;
+        QLabel* destino = nullptr;
+        if (qual == u"clifor-pesquisa") {
+            w = t->BuscarCliFor(true);
+            destino = t->LblBuscarCliFor;
+        } else if (qual == u"clifor-lancamento") {
+            w = t->BuscarCliFor(false);
+            destino = t->LblLancamentoCliFor;
+        } else if (qual == u"clifor-novo") {
+            w = t->NovoCliFor();
+            destino = t->LblLancamentoCliFor;
+        } else if (qual == u"unidade-pesquisa") {
+            w = t->BuscarUnidade(true);
+            destino = t->LblBuscarUnidade;
+        } else if (qual == u"unidade-lancamento") {
+            w = t->BuscarUnidade(false);
+            destino = t->LblLancamentoUnidade;
+        } else {
+            w = t->NovaCategoria();
+        }
+        QVERIFY(w);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), classe);
+        auto* picker = qobject_cast<TF_Padrao*>(w);
+        QVERIFY(picker);
+        QCOMPARE(picker->Tag(), tag);
+        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+        if (destino) {
+            picker->DevolverEscolha(QStringLiteral("77"), QStringLiteral("ESCOLHIDO"), 4242);
+            QCOMPARE(destino->text(), QStringLiteral("ESCOLHIDO"));
+            QCOMPARE(destino->property("Tag").toInt(), 4242);
+        }
+        t->close();
+    }
+};
+
+QTEST_MAIN(TstTelasContas)
+#include "tst_telas_contas.moc"
