@@ -23,6 +23,9 @@
 #include "scheduling/U_Atendimento.h"
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
+// --- messaging ---
+#include "messaging/u_Chat.h"
+#include "messaging/u_NotificadorChat.h"
 
 namespace {
 
@@ -64,4 +67,8 @@ void RegistrarTelas(TF_Principal& principal)
     });
     // --- consultation ---
     Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
+    // --- messaging ---
+    Registrar<TFrmChat>(principal, "TFrmChat");
+    // New-message check on the main window's timer (started at sign-in, stopped at sign-out).
+    new TNotificadorChat(principal.Contexto(), principal.TimeNovoChat_Etapa1, &principal);
 }

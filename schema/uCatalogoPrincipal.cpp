@@ -33,6 +33,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Imagem_Login", "Varchar(max)"},
              {"Imagem_Fundo", "Varchar(max)"},
              {"Habilitar_Caixa_Atendimento", "Bit Default 0"},
+             // Largest chat attachment, in MB.
+             {"Tamanho_Max_Arquivo_Chat", "Int Default 20"},
          },
          {},
          {}},
@@ -330,7 +332,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Perfil_Destino", "Int"},
          },
          {},
-         {}},
+         // The conversation of a day; the first message of today for the notification check.
+         {{"IX_KV_Chat_Data_Hora", "Data_Hora, Ordem", false}}},
         {"KV_Chat_Notificar",
          {
              {"Ordem_Chat", "Int"},
@@ -338,7 +341,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Notificado", "Bit Default 0"},
          },
          {},
-         {}},
+         // Every workstation asks every 10 s for its oldest pending notification of today.
+         {{"IX_KV_Chat_Notificar_Usuario_Notificado", "Ordem_Usuario, Notificado, Ordem_Chat", false}}},
         {"KV_Chat_Perfils",
          {
              {"Ordem_Usuario", "Int"},

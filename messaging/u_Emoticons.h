@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// The thirteen emoticon pictures and the file icon, drawn here (no image files).
+QPixmap FiguraEmoticon(int indice, int tamanho = 48);
+QPixmap FiguraArquivo(int tamanho = 40);
+
+// The panel of the thirteen pictures; a click gives the picture's code.
+class TPainelEmoticons : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPainelEmoticons(QWidget* parent = nullptr);
+signals:
+    void Escolhido(const QString& codigo);
+};
