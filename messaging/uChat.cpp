@@ -2,6 +2,7 @@
 
 #include "uChatArquivo.h"
 #include "app/uGerais.h"
+#include "app/uParametrosGerais.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uTransacao.h"
 #include "platform/rtf/uRtf.h"
@@ -148,11 +149,7 @@ TChat::TEnvio TChat::EnviarTexto(bool perfil, int destino, const QByteArray& rtf
 
 qint64 TChat::LimiteArquivo()
 {
-    TConsulta q(FConexao, L("SELECT Tamanho_Max_Arquivo_Chat FROM KV_Clinica_Parametros ORDER BY Ordem LIMIT 1"));
-    int mb = TamanhoPadraoMB;
-    if (q.Abrir() && !q.Nulo(L("Tamanho_Max_Arquivo_Chat")) && q.Inteiro(L("Tamanho_Max_Arquivo_Chat")) > 0)
-        mb = q.Inteiro(L("Tamanho_Max_Arquivo_Chat"));
-    return qint64(mb) * 1024 * 1024;
+    return qint64(TParametrosGerais(FConexao).TamanhoArquivoChat()) * 1024 * 1024;
 }
 
 TChat::TEnvio TChat::EnviarArquivo(bool perfil, int destino, const QString& caminho, const QList<int>& notificar)

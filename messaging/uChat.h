@@ -63,7 +63,6 @@ struct TArquivoChat {
 class TChat {
 public:
     static constexpr int MaxCaracteres = 2000;
-    static constexpr int TamanhoPadraoMB = 20;
 
     enum class TResultado { Enviado, SemDestino, Vazia, Longa, ArquivoGrande, ArquivoIlegivel, ExtensaoInvalida };
     struct TEnvio {

@@ -71,6 +71,11 @@ TNotificadorChat::~TNotificadorChat()
         delete FAviso.data();
 }
 
+TFrmNovoChat* TNotificadorChat::Aviso() const
+{
+    return FAviso.data();
+}
+
 void TNotificadorChat::Verificar()
 {
     // One question at a time, none while a pop-up is up.

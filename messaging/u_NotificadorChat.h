@@ -45,7 +45,7 @@ public:
     // How long the pop-up stays up.
     int Permanencia = 6000;
 
-    TFrmNovoChat* Aviso() const { return FAviso; }
+    TFrmNovoChat* Aviso() const;
     bool Ocupado() const { return FPedido; }
 
     // One check now (what the timer does).

@@ -164,12 +164,6 @@ protected:
             estacoes[i].S.FOrdem_Usuario = QString::number(FOrdem0 + FPrimeiro + i);
             estacoes[i].S.FOrdem_Perfil = QStringLiteral("1");
             estacoes[i].S.FOrdem_Unidade_Usuario = QStringLiteral("1");
-            for (int k = 0; k < 50; ++k) {   // the floor: a bare round trip
-                QElapsedTimer t;
-                t.start();
-                TConsulta(*estacoes[i].C, QStringLiteral("SELECT 1")).Abrir();
-                local.Base << t.nsecsElapsed() / 1e6;
-            }
         }
         QElapsedTimer relogio;
         relogio.start();
@@ -192,6 +186,10 @@ protected:
             t.start();
             try {
                 if (tipo == 0) {
+                    // The floor under the same load: a bare round trip just before the check.
+                    TConsulta(*e.C, QStringLiteral("SELECT 1")).Abrir();
+                    local.Base << t.nsecsElapsed() / 1e6;
+                    t.restart();
                     const auto aviso = TNotificacaoChat::Proxima(*e.C, e.S.OrdemUsuario());
                     local.Verificacao << t.nsecsElapsed() / 1e6;
                     // The workstation marks it; the next check comes after the pop-up (6 s).
@@ -304,7 +302,7 @@ int main(int argc, char** argv)
         Saida() << QStringLiteral("simulação: %1 estações (%2 remetentes), %3 s, %4 avisos, %5 erros\n")
                        .arg(Estacoes).arg(Remetentes).arg(decorrido, 0, 'f', 1).arg(m.Avisos).arg(m.Erros);
         Saida() << Linha(QStringLiteral("verificação de notificações"), m.Verificacao);
-        Saida() << Linha(QStringLiteral("piso: SELECT 1 (ida e volta)"), m.Base);
+        Saida() << Linha(QStringLiteral("piso: SELECT 1 antes de cada uma"), m.Base);
         Saida() << Linha(QStringLiteral("árvore de usuários"), m.Arvore);
         Saida() << Linha(QStringLiteral("envio (mensagem + notificações)"), m.Envio);
         if (antes >= 0 && depois >= 0) {
