@@ -192,6 +192,10 @@ void TFrmChat::MontarTela()
     REdtEnviar->setObjectName(QStringLiteral("REdtEnviar"));
     REdtEnviar->setAcceptRichText(true);
     REdtEnviar->setFixedHeight(72);
+    QFont fonteEntrada = REdtEnviar->font();
+    fonteEntrada.setPointSize(12);
+    REdtEnviar->setFont(fonteEntrada);
+    REdtEnviar->document()->setDefaultFont(fonteEntrada);
     REdtEnviar->installEventFilter(this);
     REdtEnviar->viewport()->installEventFilter(this);
     connect(REdtEnviar, &QTextEdit::textChanged, this, [this] {
@@ -215,7 +219,7 @@ void TFrmChat::MontarTela()
         return b;
     };
     ImgEnviar = botao(QStringLiteral("ImgEnviar"), QStringLiteral("Enviar ( Enter )"), IconeEnviar());
-    ImgArquivo = botao(QStringLiteral("ImgArquivo"), QStringLiteral("Enviar Arquivo"), FiguraArquivo(32));
+    ImgArquivo = botao(QStringLiteral("ImgArquivo"), QStringLiteral("Enviar Arquivo"), FiguraArquivo(32, true));
     connect(ImgEnviar, &QToolButton::clicked, this, &TFrmChat::ImgEnviarClick);
     connect(ImgArquivo, &QToolButton::clicked, this, &TFrmChat::ImgArquivoClick);
     entrada->addWidget(ImgEnviar);

@@ -98,7 +98,7 @@ void TPainelMensagem::Dispor()
     }
     LblHora->setGeometry(w - 110, altura - Rodape - 2, 95, Rodape);
     if (ImgBaixar)
-        ImgBaixar->setGeometry(w - 50, (altura - 40) / 2, 40, 40);
+        ImgBaixar->setGeometry(w - 50, std::max(2, (altura - 40) / 2 - 7), 40, 40);
     setFixedHeight(altura);
 }
 

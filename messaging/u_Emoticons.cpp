@@ -189,7 +189,7 @@ QPixmap FiguraEmoticon(int indice, int tamanho)
     return figura;
 }
 
-QPixmap FiguraArquivo(int tamanho)
+QPixmap FiguraArquivo(int tamanho, bool enviar)
 {
     QPixmap figura(tamanho, tamanho);
     figura.fill(Qt::transparent);
@@ -207,10 +207,13 @@ QPixmap FiguraArquivo(int tamanho)
     p.setBrush(Qt::white);
     p.drawPath(folha);
     p.drawPolyline(QPolygonF({{62, 6}, {62, 26}, {82, 26}}));
-    // The arrow says "download".
-    p.setPen(QPen(QColor(0x15, 0x65, 0xC0), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(51, 36), QPointF(51, 74));
-    p.drawPolyline(QPolygonF({{37, 60}, {51, 76}, {65, 60}}));
+    p.setPen(QPen(enviar ? QColor(0x2E, 0x7D, 0x32) : QColor(0x15, 0x65, 0xC0), 8, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.drawLine(QPointF(51, 36), QPointF(51, 76));
+    if (enviar)
+        p.drawPolyline(QPolygonF({{37, 50}, {51, 34}, {65, 50}}));
+    else
+        p.drawPolyline(QPolygonF({{37, 60}, {51, 76}, {65, 60}}));
     return figura;
 }
 
