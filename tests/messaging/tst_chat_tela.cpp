@@ -1,3 +1,4 @@
+#include "app/U_ParametrosGerais.h"
 #include "messaging/u_Chat.h"
 #include "messaging/u_ChatMensagem.h"
 #include "messaging/u_Emoticons.h"
@@ -266,6 +267,32 @@ private slots:
         QVERIFY(!n.Aviso());   // nothing left for this user
         QCOMPARE(sons, 1);
         QCOMPARE(F->Contar(QStringLiteral("KV_Chat_Notificar"), QStringLiteral("Notificado = 0")), 0);
+    }
+
+    // The size limit is kept on the parameters screen and refuses larger files.
+    void limiteNosParametros()
+    {
+        TContexto c{F->C(), *F->Gerais, FAna, nullptr};
+        TF_Parametros tela(c);
+        tela.show();
+        QCOMPARE(tela.EdtTamanho_Max_Arquivo_Chat->value(), 20);
+        tela.EdtTamanho_Max_Arquivo_Chat->setValue(1);
+        emit tela.EdtTamanho_Max_Arquivo_Chat->editingFinished();
+        QCOMPARE(TChat(F->C(), FAna).LimiteArquivo(), qint64(1024 * 1024));
+
+        QTemporaryDir pasta;
+        const QString grande = pasta.filePath(QStringLiteral("grande.pdf"));
+        QFile f(grande);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * 1024 + 1, 'x'));
+        f.close();
+        auto chat = Abrir(FAna);
+        chat->EscolherDestino(No(*chat, QStringLiteral("CAIO")));
+        chat->EscolherArquivo = [grande] { return grande; };
+        chat->ImgArquivo->click();
+        QVERIFY(FDialogos.Mostrou(QStringLiteral("O arquivo passa do limite de 1 MB.")));
+        QCOMPARE(F->Contar(QStringLiteral("KV_Chat")), 0);
+        F->Executar(QStringLiteral("UPDATE KV_Clinica_Parametros SET Tamanho_Max_Arquivo_Chat = 20"));
     }
 
     // An answer arriving after sign-off announces nothing.
