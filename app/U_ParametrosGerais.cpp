@@ -61,6 +61,17 @@ TF_Parametros::TF_Parametros(TContexto contexto, QWidget* parent)
     layout->addWidget(grupo);
     CkHabilitar_Caixa_Atendimento = caixa(consulta, layout, QStringLiteral("Habilitar_Caixa_Atendimento"),
                                           QStringLiteral("Habilitar Caixa no Atendimento"));
+    auto* linhaChat = new QHBoxLayout;
+    linhaChat->addWidget(new QLabel(QStringLiteral("Tamanho máximo de arquivo no Chat (MB):"), consulta));
+    EdtTamanho_Max_Arquivo_Chat = new QSpinBox(consulta);
+    EdtTamanho_Max_Arquivo_Chat->setObjectName(QStringLiteral("EdtTamanho_Max_Arquivo_Chat"));
+    EdtTamanho_Max_Arquivo_Chat->setRange(1, 500);
+    connect(EdtTamanho_Max_Arquivo_Chat, &QSpinBox::editingFinished, this, [this] {
+        Proteger([this] { FParametros.GravarTamanhoArquivoChat(EdtTamanho_Max_Arquivo_Chat->value()); });
+    });
+    linhaChat->addWidget(EdtTamanho_Max_Arquivo_Chat);
+    linhaChat->addStretch();
+    layout->addLayout(linhaChat);
     BtnComandoBanco = new QPushButton(QStringLiteral("Comando no Banco"), consulta);
     BtnComandoBanco->setObjectName(QStringLiteral("BtnComandoBanco"));
     BtnComandoBanco->setEnabled(false);
@@ -151,6 +162,7 @@ void TF_Parametros::Ler()
         CkObrigar_Versao->setChecked(c.Obrigar_Versao);
         CkForcar_Versao->setChecked(c.Forcar_Versao);
         CkHabilitar_Caixa_Atendimento->setChecked(c.Habilitar_Caixa_Atendimento);
+        EdtTamanho_Max_Arquivo_Chat->setValue(FParametros.TamanhoArquivoChat());
         for (const QString& coluna : {Login, Fundo}) {
             FImagens.remove(coluna);
             Imagem(coluna)->clear();

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -30,6 +31,7 @@ public:
     QCheckBox* CkObrigar_Versao;
     QCheckBox* CkForcar_Versao;
     QCheckBox* CkHabilitar_Caixa_Atendimento;
+    QSpinBox* EdtTamanho_Max_Arquivo_Chat;
     QPushButton* BtnComandoBanco;
     QPushButton* BtnAbrirArquivo;
     QLabel* Img_Login;

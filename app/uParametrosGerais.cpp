@@ -68,3 +68,16 @@ void TParametrosGerais::ApagarImagem(const QString& coluna)
     ValidarColuna(coluna, ColunasImagem);
     TGerais(FConexao).ExecuteQry(QStringLiteral("Update KV_Clinica_Parametros Set %1 = null").arg(coluna));
 }
+
+int TParametrosGerais::TamanhoArquivoChat()
+{
+    TConsulta q(FConexao, QStringLiteral("Select Tamanho_Max_Arquivo_Chat From KV_Clinica_Parametros Order By Ordem LIMIT 1"));
+    const int mb = q.Abrir() ? q.Inteiro(QStringLiteral("Tamanho_Max_Arquivo_Chat")) : 0;
+    return mb > 0 ? mb : 20;
+}
+
+void TParametrosGerais::GravarTamanhoArquivoChat(int mb)
+{
+    TGerais(FConexao).ExecuteQry(QStringLiteral("Update KV_Clinica_Parametros Set Tamanho_Max_Arquivo_Chat = :v"),
+                                 {{QStringLiteral("v"), std::max(1, mb)}});
+}

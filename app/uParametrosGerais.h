@@ -25,6 +25,10 @@ public:
     void Gravar(const QString& coluna, bool ligado);
     static const QStringList& Colunas();
 
+    // Largest file the chat sends, in MB (Tamanho_Max_Arquivo_Chat; 20 when unset).
+    int TamanhoArquivoChat();
+    void GravarTamanhoArquivoChat(int mb);
+
     // Stored picture text of Imagem_Login or Imagem_Fundo ("" when none).
     QString Imagem(const QString& coluna);
     // Stores a picture as PNG ("PNG", or no extension) or JPEG ("JPG", "JPEG").

@@ -29,6 +29,9 @@
 // --- updates ---
 #include "updates/UAtualizacao_Estacao.h"
 #include "updates/UGravaAtualizacoes.h"
+// --- messaging ---
+#include "messaging/u_Chat.h"
+#include "messaging/u_NotificadorChat.h"
 
 namespace {
 
@@ -76,4 +79,8 @@ void RegistrarTelas(TF_Principal& principal)
     // --- updates ---
     Registrar<TFrmGravaAtualizacoes>(principal, "TFrmGravaAtualizacoes");
     LigarAtualizacoes(principal);
+    // --- messaging ---
+    Registrar<TFrmChat>(principal, "TFrmChat");
+    // New-message check on the main window's timer (started at sign-in, stopped at sign-out).
+    new TNotificadorChat(principal.Contexto(), principal.TimeNovoChat_Etapa1, &principal);
 }

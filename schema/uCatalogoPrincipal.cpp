@@ -35,6 +35,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Imagem_Login", "Varchar(max)"},
              {"Imagem_Fundo", "Varchar(max)"},
              {"Habilitar_Caixa_Atendimento", "Bit Default 0"},
+             // Largest chat attachment, in MB.
+             {"Tamanho_Max_Arquivo_Chat", "Int Default 20"},
          },
          {},
          {}},
@@ -332,7 +334,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Ordem_Perfil_Destino", "Int"},
          },
          {},
-         {}},
+         // The conversation of a day; the first message of today for the notification check.
+         {{"IX_KV_Chat_Data_Hora", "Data_Hora, Ordem", false}}},
         {"KV_Chat_Notificar",
          {
              {"Ordem_Chat", "Int"},
@@ -340,7 +343,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Notificado", "Bit Default 0"},
          },
          {},
-         {}},
+         // Every workstation asks every 10 s for its oldest pending notification of today.
+         {{"IX_KV_Chat_Notificar_Usuario_Notificado", "Ordem_Usuario, Notificado, Ordem_Chat", false}}},
         {"KV_Chat_Perfils",
          {
              {"Ordem_Usuario", "Int"},
