@@ -3,6 +3,9 @@
 #include "uRtfInterno.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -46,8 +49,12 @@ QColor colorAt(const Tabelas &t, int i) {
 // paragraph that turns out to be a table cell (\intbl, \cell) can go there.
 class DocSink : public Sink {
  public:
-  DocSink(QTextDocument *doc, const Tabelas &t, bool tables)
-      : doc_(doc), cursor_(doc), t_(t), tables_(tables) {}
+  DocSink(QTextDocument *doc, const Tabelas &t, bool tables, QStringList *avisos)
+      : doc_(doc), cursor_(doc), t_(t), tables_(tables), avisos_(avisos) {}
+
+  void descartada(const QString &motivo) override {
+    if (avisos_) avisos_->append(QStringLiteral("Imagem descartada: %1").arg(motivo));
+  }
 
   void text(const QString &s, const CharState &c) override {
     runs_.append(Run{s, charFormat(c), QImage(), 0, 0});
@@ -123,17 +130,9 @@ class DocSink : public Sink {
 
   // Small files can declare huge pictures; the pixel limits keep memory bounded.
   QImage decode(const Picture &pic) {
-    QByteArray data = pic.data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, pic.jpeg ? "jpeg" : "png");
-    const QSize size = reader.size();
-    if (!size.isValid()) return QImage();
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > kMaxPicturePixels || pixels_ + pixels > kMaxDocumentPixels) return QImage();
-    QImage img;
-    if (!reader.read(&img)) return QImage();
-    pixels_ += pixels;
+    QString motivo;
+    QImage img = decodificarImagem(pic.data, pic.jpeg ? "jpeg" : "png", pixels_, &motivo);
+    if (img.isNull()) descartada(motivo);
     return img;
   }
 
@@ -323,6 +322,7 @@ class DocSink : public Sink {
   QTextCursor cursor_;
   const Tabelas &t_;
   const bool tables_;
+  QStringList *avisos_;
   bool fresh_ = true;  // the cursor's block is empty and not yet used
   int images_ = 0;
   qint64 pixels_ = 0;  // decoded so far
@@ -399,9 +399,147 @@ class TextSink : public Sink {
   QStringList cell_, row_, rows_, out_;
 };
 
+// An HTML document that reads its pictures itself: local files and data: URLs
+// only, each within the picture limits.
+class DocHtml : public QTextDocument {
+ public:
+  explicit DocHtml(QStringList *avisos) : avisos_(avisos) {}
+
+ protected:
+  QVariant loadResource(int type, const QUrl &name) override {
+    if (type != QTextDocument::ImageResource) return QVariant();
+    const QUrl url = baseUrl().resolved(name);
+    const QString nome = url.isLocalFile() ? url.toLocalFile() : name.toString().left(60);
+    QByteArray dados;
+    if (url.scheme() == u"data") {
+      const QByteArray texto = url.toEncoded();
+      const qsizetype virgula = texto.indexOf(',');
+      if (virgula < 0) return descartar(nome, QStringLiteral("endereço data: sem conteúdo"));
+      if (texto.size() - virgula > kMaxPictureBytes / 3 * 4 + 4)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+      const QByteArray conteudo = QByteArray::fromPercentEncoding(texto.mid(virgula + 1));
+      dados = texto.left(virgula).endsWith(";base64") ? QByteArray::fromBase64(conteudo) : conteudo;
+    } else if (url.isLocalFile()) {
+      const QFileInfo info(url.toLocalFile());
+      if (!info.isFile()) return descartar(nome, QStringLiteral("não é um arquivo comum"));
+      if (info.size() > kMaxPictureBytes)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+      QFile arquivo(info.filePath());
+      if (!arquivo.open(QIODevice::ReadOnly)) return descartar(nome, arquivo.errorString());
+      dados = arquivo.read(kMaxPictureBytes + 1);
+      if (dados.size() > kMaxPictureBytes)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+    } else {
+      return descartar(nome, QStringLiteral("só arquivos locais e endereços data: são lidos"));
+    }
+    QString motivo;
+    const QImage img = decodificarImagem(dados, nullptr, pixels_, &motivo);
+    if (img.isNull()) return descartar(nome, motivo);
+    return img;
+  }
+
+ private:
+  QVariant descartar(const QString &nome, const QString &motivo) {
+    if (avisos_) avisos_->append(QStringLiteral("Imagem descartada: %1: %2").arg(nome, motivo));
+    return QVariant();
+  }
+
+  QStringList *avisos_;
+  qint64 pixels_ = 0;
+};
+
 }  // namespace
 
 namespace TRtfInterno {
+
+QImage decodificarImagem(const QByteArray &dados, const char *formato, qint64 &pixels, QString *motivo) {
+  QByteArray copia = dados;
+  QBuffer buffer(&copia);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, formato);
+  reader.setAllocationLimit(kImageAllocationMb);
+  const QSize size = reader.size();
+  auto recusar = [motivo](const QString &m) {
+    if (motivo) *motivo = m;
+    return QImage();
+  };
+  if (!size.isValid()) return recusar(QStringLiteral("formato não reconhecido"));
+  const qint64 n = qint64(size.width()) * size.height();
+  if (n > kMaxPicturePixels)
+    return recusar(QStringLiteral("%1x%2 passa de %3 Mpx").arg(size.width()).arg(size.height()).arg(kMaxPicturePixels / 1000000));
+  if (pixels + n > kMaxDocumentPixels)
+    return recusar(QStringLiteral("as imagens do documento passam de %1 Mpx").arg(kMaxDocumentPixels / 1000000));
+  QImage img;
+  if (!reader.read(&img)) return recusar(QStringLiteral("não pôde ser lida (%1)").arg(reader.errorString()));
+  pixels += n;
+  return img;
+}
+
+int profundidadeHtml(QStringView html, int limite) {
+  // Elements that never hold others, or that the next of their kind closes.
+  static const QSet<QString> semFilhos{
+      QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
+      QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
+      QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
+      QStringLiteral("track"), QStringLiteral("wbr"), QStringLiteral("p"), QStringLiteral("li"),
+      QStringLiteral("dt"), QStringLiteral("dd"), QStringLiteral("tr"), QStringLiteral("td"),
+      QStringLiteral("th"), QStringLiteral("option")};
+  const qsizetype n = html.size();
+  int profundidade = 0, maxima = 0;
+  qsizetype i = 0;
+  auto pular = [&](QStringView ate) {
+    const qsizetype fim = html.indexOf(ate, i);
+    i = fim < 0 ? n : fim + ate.size();
+  };
+  while (i < n) {
+    const qsizetype lt = html.indexOf(u'<', i);
+    if (lt < 0 || lt + 1 >= n) break;
+    i = lt + 1;
+    const QChar c = html.at(i);
+    if (html.sliced(i).startsWith(u"!--")) {
+      pular(u"-->");
+      continue;
+    }
+    if (c == u'!' || c == u'?') {
+      pular(u">");
+      continue;
+    }
+    const bool fecha = c == u'/';
+    if (fecha) ++i;
+    qsizetype fimNome = i;
+    while (fimNome < n && (html.at(fimNome).isLetterOrNumber() || html.at(fimNome) == u'-')) ++fimNome;
+    if (fimNome == i) continue;  // a "<" in the text
+    const QString nome = html.sliced(i, fimNome - i).toString().toLower();
+    // To the end of the tag, quotes respected.
+    i = fimNome;
+    QChar aspas;
+    bool autoFechada = false;
+    while (i < n) {
+      const QChar x = html.at(i++);
+      if (!aspas.isNull()) {
+        if (x == aspas) aspas = QChar();
+      } else if (x == u'"' || x == u'\'') {
+        aspas = x;
+      } else if (x == u'>') {
+        autoFechada = i >= 2 && html.at(i - 2) == u'/';
+        break;
+      }
+    }
+    if (semFilhos.contains(nome)) continue;
+    if (fecha) {
+      profundidade = std::max(0, profundidade - 1);
+      continue;
+    }
+    if (nome == u"script" || nome == u"style") {
+      pular(QString(QStringLiteral("</") + nome));
+      continue;
+    }
+    if (autoFechada) continue;
+    maxima = std::max(maxima, ++profundidade);
+    if (maxima > limite) break;
+  }
+  return maxima;
+}
 
 // Same characters as QTextDocument::toPlainText() gives, less the invisible ones.
 QString normalizarTexto(QString s) {
@@ -437,7 +575,7 @@ bool Ler(const QByteArray &rtf, QTextDocument *doc, const OpcoesLeitura &opcoes)
   const bool ok = EhRtf(rtf);
   if (ok) {
     Tabelas tabelas;
-    DocSink sink(doc, tabelas, opcoes.tabelasComoTabela);
+    DocSink sink(doc, tabelas, opcoes.tabelasComoTabela, opcoes.avisos);
     QTextCursor batch(doc);
     batch.beginEditBlock();
     parse(rtf, sink, tabelas, true);
@@ -466,9 +604,11 @@ QString TextoPlano(const QByteArray &rtf) {
   return normalizarTexto(sink.result());
 }
 
-QString ParaHtml(const QByteArray &rtf) {
+QString ParaHtml(const QByteArray &rtf, QStringList *avisos) {
   QTextDocument doc;
-  Ler(rtf, &doc);
+  OpcoesLeitura opcoes;
+  opcoes.avisos = avisos;
+  Ler(rtf, &doc, opcoes);
   struct Img {
     int pos, len;
     QTextImageFormat fmt;
@@ -496,8 +636,13 @@ QString ParaHtml(const QByteArray &rtf) {
   return doc.toHtml();
 }
 
-QByteArray DeHtml(const QString &html, const QUrl &base) {
-  QTextDocument doc;
+QByteArray DeHtml(const QString &html, const QUrl &base, QString *erro, QStringList *avisos) {
+  // The HTML reader's cost grows with the square of the nesting depth.
+  if (profundidadeHtml(html, kMaxHtmlDepth) > kMaxHtmlDepth) {
+    if (erro) *erro = QStringLiteral("HTML aninhado demais (mais de %1 níveis)").arg(kMaxHtmlDepth);
+    return QByteArray();
+  }
+  DocHtml doc(avisos);
   if (base.isValid()) doc.setBaseUrl(base);
   doc.setHtml(html);
   return Escrever(&doc);
