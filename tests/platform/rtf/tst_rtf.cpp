@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -222,6 +223,8 @@ class TstRtf : public QObject {
   void naoRtf();
   void ferramenta();
   void ferramentaEntradasSemLimite();
+  void html_data();
+  void html();
 };
 
 // ---- reading real files ---------------------------------------------------------
@@ -917,6 +920,39 @@ void TstRtf::ferramenta() {
     QVERIFY(codigo != 0);
     QVERIFY(erro.startsWith("Uso:"));
   }
+}
+
+// The HTML says the same words with the same emphasis, pictures embedded.
+void TstRtf::html_data() {
+  QTest::addColumn<QString>("arquivo");
+  QTest::newRow("richedit") << "richedit.rtf";
+  QTest::newRow("libreoffice") << "libreoffice.rtf";
+  QTest::newRow("pandoc") << "pandoc.rtf";
+}
+
+void TstRtf::html() {
+  QFETCH(QString, arquivo);
+  const QByteArray rtf = fixture(arquivo);
+  const QString html = TRtf::ParaHtml(rtf);
+  QTextDocument relido;
+  relido.setHtml(html);
+  const auto palavras = [](const QString &s) {
+    return TRtfInterno::normalizarTexto(s).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  };
+  QCOMPARE(palavras(relido.toPlainText()), palavras(TRtf::TextoPlano(rtf)));
+  const auto original = ler(rtf);
+  auto negritos = [](const QTextDocument &d) {
+    QString r;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() >= QFont::Bold) r += it.fragment().text();
+    return r.remove(QRegularExpression("\\s"));
+  };
+  QCOMPARE(negritos(relido), negritos(*original));
+  QCOMPARE(html.count("<img src=\"data:image/png;base64,"), original->toPlainText().count(QChar(0xFFFC)));
+
+  const QString especial = TRtf::ParaHtml("{\\rtf1 a<b & \"c\"\\line d}");
+  QVERIFY2(especial.contains("a&lt;b &amp; &quot;c&quot;<br />d"), qPrintable(especial));
 }
 
 // Inputs without an end, pictures of any size and deep nesting are refused or
