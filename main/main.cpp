@@ -32,8 +32,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco")
             semJanela = true;
-    if (semJanela)
+    if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Its output is one line: the toolkit's own warnings are not part of it.
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+            if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+                fprintf(stderr, "%s\n", qPrintable(TInicializacao::UmaLinha(texto)));
+        });
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvora"));

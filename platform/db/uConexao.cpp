@@ -172,14 +172,18 @@ void TConexao::ConferirEscrita() const
     for (const QString& base : {BasePrincipal, BaseImagens}) {
         const QString arquivo = ArquivoSQLite(base);
         const QString esquema = base == BasePrincipal ? QStringLiteral("main") : base;
-        // A file the user may not write, or one on a read-only disk: try a write and undo it.
-        bool pode = (!QFileInfo::exists(arquivo) || QFileInfo(arquivo).isWritable()) && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (pode) {
-            pode = q.exec(QStringLiteral("CREATE TABLE %1.quelvora_teste_escrita (x INTEGER)").arg(esquema));
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
+        const QString falha = QStringLiteral("sem permissão de escrita no arquivo %1").arg(QDir::toNativeSeparators(arquivo));
+        if (QFileInfo::exists(arquivo) && !QFileInfo(arquivo).isWritable())
+            throw TErroBanco(falha);
+        // A read-only disk, or a user the file's mode does not stop: try a write and undo it.
+        // Another workstation writing right now says nothing either way.
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            continue;
+        const bool pode = q.exec(QStringLiteral("CREATE TABLE %1.quelvora_teste_escrita (x INTEGER)").arg(esquema));
+        const QString erro = q.lastError().text();
+        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
         if (!pode)
-            throw TErroBanco(QStringLiteral("sem permissão de escrita no arquivo %1").arg(QDir::toNativeSeparators(arquivo)));
+            throw TErroBanco(falha + QStringLiteral(" (") + erro + QLatin1Char(')'));
     }
 }
 
