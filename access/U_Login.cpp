@@ -337,6 +337,10 @@ void TF_Login::Confirmar()
     } catch (const TErroBanco& e) {
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
         return;
+    } catch (const std::exception& e) {
+        // Hashing can fail (no memory, the library could not start): say so and stay here.
+        Dialogos().Erro(QStringLiteral("Não foi possível conferir a senha: ") + QString::fromUtf8(e.what()));
+        return;
     }
     ImgBloqueio->hide();
     FTag = 0;
@@ -369,7 +373,14 @@ void TF_Login::IniciarTrocaSenha()
 {
     if (!FContexto.Sessao.Logado())
         return;
-    if (!FSessao.ConfereSenha(edt_Senha->text())) {
+    bool confere = false;
+    try {
+        confere = FSessao.ConfereSenha(edt_Senha->text());
+    } catch (const std::exception& e) {
+        Dialogos().Erro(QStringLiteral("Não foi possível conferir a senha: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!confere) {
         Dialogos().Aviso(QStringLiteral("Falha no login"));
         edt_Senha->clear();
         edt_Senha->setFocus();

@@ -48,7 +48,12 @@ TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
         }
         FConfigCriado = true;
     }
-    const TConfigIni config = TConfigIni::Ler(opcoes.ArquivoConfig);
+    TConfigIni config;
+    if (!TConfigIni::Ler(opcoes.ArquivoConfig, config, &FErro)) {
+        // Never a new empty database in its place: this workstation would work alone.
+        FDialogos.Erro(FErro);
+        return TResultado::ConfigInvalida;
+    }
     FParametros.FServidor = config.Servidor;
     FParametros.FUsuario_Banco = config.Usuario;
     FParametros.FSenha_Banco = config.SenhaBanco();
@@ -67,7 +72,8 @@ TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
         Semear(*FConexao);
         LerParametros();
     } catch (const TAbortoSilencioso&) {
-        FErro = QStringLiteral("Início interrompido.");
+        if (FErro.isEmpty())
+            FErro = QStringLiteral("Início interrompido.");
         return TResultado::Falhou;
     } catch (const std::exception& e) {
         const QString mensagem = dynamic_cast<const TErroBanco*>(&e) ? static_cast<const TErroBanco&>(e).Mensagem()
@@ -83,8 +89,17 @@ void TInicializacao::CriarBase(const QString& base)
 {
     try {
         FConexao->CriarBase(base);
-    } catch (const TErroBanco&) {
-        FDialogos.Erro(QStringLiteral("Erro ao criar ou base %1 existente!").arg(base));
+    } catch (const TErroBanco& e) {
+        // Another workstation starting at the same moment may have just created it.
+        bool existe = false;
+        try {
+            existe = FConexao->ExisteBase(base);
+        } catch (const TErroBanco&) {
+        }
+        if (existe)
+            return;
+        FErro = QStringLiteral("Erro ao criar ou base %1 existente! %2").arg(base, e.Mensagem());
+        FDialogos.Erro(FErro);
         throw TAbortoSilencioso();
     }
     FBasesCriadas << base;
@@ -93,18 +108,16 @@ void TInicializacao::CriarBase(const QString& base)
 
 void TInicializacao::PrepararBases()
 {
-    const bool temPrincipal = FConexao->ExisteBase(BasePrincipal);
-    const bool temImagens = FConexao->ExisteBase(BaseImagens);
-    if (!temPrincipal)
+    if (!FConexao->ExisteBase(BasePrincipal))
         CriarBase(BasePrincipal);
-    if (!temImagens)
+    if (!FConexao->ExisteBase(BaseImagens))
         CriarBase(BaseImagens);
     FConexao->UsarBase(BasePrincipal);
 
+    // Both catalogues run at every start: an image database left half made (an
+    // interrupted first start, an empty file, a table dropped) is repaired like the main one.
     TGerenciadorTabela gerenciador(*FConexao);
-    // An image database that was already there is not revisited.
-    if (!temImagens)
-        gerenciador.CriarTabelasImagens(BaseImagens, FCompilada);
+    gerenciador.CriarTabelasImagens(BaseImagens, FCompilada);
     gerenciador.CriarTabelas(BasePrincipal, FCompilada);
 }
 
@@ -154,4 +167,64 @@ void TInicializacao::LerParametros()
     } catch (const TErroBanco&) {
         ImagemFundo.clear();
     }
+}
+
+QString TInicializacao::UmaLinha(const QString& texto)
+{
+    QStringList partes;
+    for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+        const QString limpa = linha.simplified();
+        if (!limpa.isEmpty())
+            partes << limpa;
+    }
+    return partes.join(QStringLiteral(" / "));
+}
+
+namespace {
+
+// No window: messages are collected for the one line.
+class TDialogosConsole final : public TDialogos {
+public:
+    QStringList Mensagens;
+    void Informacao(const QString& t, const QString&) override { Mensagens << t; }
+    void Aviso(const QString& t, const QString&) override { Mensagens << t; }
+    void Erro(const QString& t, const QString&) override { Mensagens << t; }
+    bool Pergunta(const QString& t, const QString&) override
+    {
+        Mensagens << t;
+        return false;
+    }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+};
+
+} // namespace
+
+int TInicializacao::PrepararBanco(const TOpcoes& opcoes, QTextStream& out, QTextStream& err)
+{
+    TParametrosSQL parametros;
+    TDialogosConsole dialogos;
+    TDialogos* anteriores = &Dialogos();
+    DefinirDialogos(&dialogos);
+    TInicializacao inicio(parametros, dialogos);
+    const auto resultado = inicio.Executar(opcoes);
+    DefinirDialogos(anteriores);
+    if (resultado != TResultado::Pronto) {
+        const QString texto = inicio.Erro().isEmpty() ? dialogos.Mensagens.join(QStringLiteral(" / ")) : inicio.Erro();
+        err << UmaLinha(texto) << Qt::endl;
+        return 1;
+    }
+    QStringList feito;
+    if (inicio.ConfigCriado())
+        feito << QStringLiteral("Config.ini criado");
+    feito << (inicio.BasesCriadas().isEmpty() ? QStringLiteral("bases existentes")
+                                              : QStringLiteral("bases criadas: ") + inicio.BasesCriadas().join(QStringLiteral(", ")));
+    auto conexao = inicio.TomarConexao();
+    out << UmaLinha(QStringLiteral("Banco pronto (%1, %2): %3; tabelas conferidas, %4 comandos.")
+                        .arg(conexao->Dialeto().Nome(), conexao->Config().Motor() == TMotor::SQLite
+                                                            ? QDir::toNativeSeparators(conexao->PastaInstancia())
+                                                            : conexao->NomeBaseServidor(QStringLiteral("KV_Principal")),
+                             feito.join(QStringLiteral("; ")))
+                        .arg(conexao->ComandosExecutados()))
+        << Qt::endl;
+    return 0;
 }

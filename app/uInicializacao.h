@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTextStream>
 #include <memory>
 
 class TDialogos;
@@ -17,6 +18,7 @@ public:
     enum class TResultado {
         Pronto,        // connected, schema ensured, seeded
         SemConexao,    // the server could not be reached (already reported)
+        ConfigInvalida,// Config.ini cannot be used (already reported)
         Falhou,        // a later step failed (already reported)
     };
 
@@ -46,6 +48,12 @@ public:
     bool Forcar_Versao = false;
     // The main window's background picture (Base64), empty when none.
     QString ImagemFundo;
+
+    // --preparar-banco: start-up without windows, one line on out (success) or err
+    // (failure); returns the process status.
+    static int PrepararBanco(const TOpcoes& opcoes, QTextStream& out, QTextStream& err);
+    // A message as one line: line breaks of server errors become " / ".
+    static QString UmaLinha(const QString& texto);
 
     // Seeds the parameter row, the profile 'Geral' and the default administrator when
     // missing. Public for the tests of a second start.

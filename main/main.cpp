@@ -24,52 +24,6 @@ std::unique_ptr<TConexao> Conexao;
 std::unique_ptr<TGerais> Gerais;
 std::unique_ptr<TParametrosSQL> ParametrosSql;
 
-namespace {
-
-// --preparar-banco shows no window: messages are collected and the last one reported.
-class TDialogosConsole final : public TDialogos {
-public:
-    QStringList Mensagens;
-    void Informacao(const QString& t, const QString&) override { Mensagens << t; }
-    void Aviso(const QString& t, const QString&) override { Mensagens << t; }
-    void Erro(const QString& t, const QString&) override { Mensagens << t; }
-    bool Pergunta(const QString& t, const QString&) override
-    {
-        Mensagens << t;
-        return false;
-    }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-};
-
-int PrepararBanco(const TInicializacao::TOpcoes& opcoes)
-{
-    TParametrosSQL parametros;
-    TDialogosConsole dialogos;
-    DefinirDialogos(&dialogos);
-    TInicializacao inicio(parametros, dialogos);
-    const auto resultado = inicio.Executar(opcoes);
-    QTextStream saida(resultado == TInicializacao::TResultado::Pronto ? stdout : stderr);
-    if (resultado != TInicializacao::TResultado::Pronto) {
-        saida << (dialogos.Mensagens.isEmpty() ? inicio.Erro() : dialogos.Mensagens.join(QStringLiteral(" / "))) << Qt::endl;
-        return 1;
-    }
-    QStringList feito;
-    if (inicio.ConfigCriado())
-        feito << QStringLiteral("Config.ini criado");
-    feito << (inicio.BasesCriadas().isEmpty() ? QStringLiteral("bases existentes")
-                                              : QStringLiteral("bases criadas: ") + inicio.BasesCriadas().join(QStringLiteral(", ")));
-    auto conexao = inicio.TomarConexao();
-    saida << QStringLiteral("Banco pronto (%1, %2): %3; tabelas conferidas, %4 comandos.")
-                 .arg(conexao->Dialeto().Nome(), conexao->Config().Motor() == TMotor::SQLite
-                                                     ? QDir::toNativeSeparators(conexao->PastaInstancia())
-                                                     : conexao->NomeBaseServidor(QStringLiteral("KV_Principal")),
-                      feito.join(QStringLiteral("; ")))
-                 .arg(conexao->ComandosExecutados())
-          << Qt::endl;
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,8 +32,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco")
             semJanela = true;
-    if (semJanela)
+    if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Its output is one line: the toolkit's own warnings are not part of it.
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+            if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+                fprintf(stderr, "%s\n", qPrintable(TInicializacao::UmaLinha(texto)));
+        });
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvora"));
@@ -104,8 +64,11 @@ int main(int argc, char** argv)
         : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Config.ini"));
     opcoes.RaizDados = RaizDados();
 
-    if (linha.isSet(preparar))
-        return PrepararBanco(opcoes);
+    if (linha.isSet(preparar)) {
+        QTextStream saida(stdout);
+        QTextStream erros(stderr);
+        return TInicializacao::PrepararBanco(opcoes, saida, erros);
+    }
 
     TDialogosQt dialogos;
     DefinirDialogos(&dialogos);
@@ -115,7 +78,8 @@ int main(int argc, char** argv)
     case TInicializacao::TResultado::Pronto:
         break;
     case TInicializacao::TResultado::SemConexao:
-        // The server could not be reached: the configuration goes to the editor.
+    case TInicializacao::TResultado::ConfigInvalida:
+        // The server could not be reached or the file is wrong: the configuration goes to the editor.
         QDesktopServices::openUrl(QUrl::fromLocalFile(opcoes.ArquivoConfig));
         return 1;
     case TInicializacao::TResultado::Falhou:

@@ -50,10 +50,11 @@ void TGerenciadorTabela::Revisitar(const QString& Base, const TTabelaCatalogo& t
     FSchemaBuilder.UpdateTable(status, Base, tabela.Nome);
 
     const TDialeto& d = FConexao.Dialeto();
+    // A failure carries the server's message up to start-up, which reports it.
     for (const TAlteracaoCatalogo& alteracao : tabela.Alteracoes)
         for (const QString& sql : d.AlterarColuna(TDialeto::Qualificar(Base, tabela.Nome), alteracao.Coluna,
                                                   alteracao.Definicao))
-            FGerais.ExecuteQry(sql);
+            FConexao.Executar(sql);
     for (const TIndiceCatalogo& indice : tabela.Indices)
         FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome,
                                    indice.Busca ? d.ColunaBusca(indice.Colunas) : indice.Colunas, indice.Unico);

@@ -70,6 +70,7 @@ int main(int argc, char **argv) {
     TRtf::Ler(rtf, &d, op);
   });
   const double plano = medir(vezes, [&] { TRtf::TextoPlano(rtf); });
+  const double html = medir(vezes, [&] { TRtf::ParaHtml(rtf); });
   const double escrever = medir(vezes, [&] { TRtf::Escrever(&doc); });
   const double releitura = medir(vezes, [&] {
     QTextDocument d;
@@ -82,6 +83,7 @@ int main(int argc, char **argv) {
   std::printf("  Ler (tabelas como tabela)   %8.1f ms   (meta: < 100 ms)\n", ler);
   std::printf("  Ler (tabelas como texto)    %8.1f ms\n", lerTexto);
   std::printf("  TextoPlano                  %8.1f ms\n", plano);
+  std::printf("  ParaHtml                    %8.1f ms   (piso: TextoPlano)\n", html);
   std::printf("  Escrever                    %8.1f ms   (%.2f MB)\n", escrever, escrito.size() / 1048576.0);
   std::printf("  Ler o que Escrever gerou    %8.1f ms\n", releitura);
   return 0;

@@ -96,10 +96,27 @@ bool TConexao::Abrir(const QString& nomeBase)
         FDb.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
         FDb.setPort(porta);
         FDb.setUserName(FConfig.Usuario);
-        FDb.setPassword(FConfig.Senha);
         FDb.setDatabaseName(nomeBase.isEmpty() ? QStringLiteral("postgres") : NomeBaseServidor(nomeBase));
         FDb.setConnectOptions(QStringLiteral("connect_timeout=5"));
         FDb.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        bool aberto = AbrirComSenha(FConfig.Senha);
+        if (!aberto && !FConfig.SenhaAlternativa.isEmpty() && FConfig.SenhaAlternativa != FConfig.Senha) {
+            const QString primeiroErro = FUltimoErro;
+            aberto = AbrirComSenha(FConfig.SenhaAlternativa);
+            if (aberto)
+                FConfig.Senha = FConfig.SenhaAlternativa;   // clones and reconnections use the one that worked
+            else
+                FUltimoErro = primeiroErro;
+        }
+        if (!aberto) {
+            Fechar();
+            return false;
+        }
+        FConfig.SenhaAlternativa.clear();
+        // Notices ("already exists, skipping") are not for the user.
+        QSqlQuery(FDb).exec(QStringLiteral("SET client_min_messages TO warning"));
+        FBaseAtual = nomeBase;
+        return true;
     } else {
         const QString pasta = PastaInstancia();
         if (!QDir().mkpath(pasta)) {
@@ -120,21 +137,54 @@ bool TConexao::Abrir(const QString& nomeBase)
         return false;
     }
     FBaseAtual = nomeBase;
-    if (FDialeto->Motor() == TMotor::SQLite && !nomeBase.isEmpty())
+    if (!nomeBase.isEmpty())
         PrepararSQLite();
     return true;
 }
 
+bool TConexao::AbrirComSenha(const QString& senha)
+{
+    FDb.setPassword(senha);
+    if (FDb.open())
+        return true;
+    FUltimoErro = FDb.lastError().text();
+    return false;
+}
+
 void TConexao::PrepararSQLite()
 {
-    Executar(QStringLiteral("PRAGMA journal_mode=WAL"));
-    Executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
     QSqlQuery q(FDb);
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS KV_Imagens"));
     q.addBindValue(ArquivoSQLite(BaseImagens));
     if (!q.exec())
         throw TErroBanco(QStringLiteral("Erro ao anexar a base KV_Imagens: ") + q.lastError().text());
+    ConferirEscrita();
+    Executar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    Executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
     Executar(QStringLiteral("PRAGMA KV_Imagens.journal_mode=WAL"));
+}
+
+// SQLite opens a file it may not write read-only without a word; every later write
+// would fail, so say so now.
+void TConexao::ConferirEscrita() const
+{
+    QSqlQuery q(FDb);
+    for (const QString& base : {BasePrincipal, BaseImagens}) {
+        const QString arquivo = ArquivoSQLite(base);
+        const QString esquema = base == BasePrincipal ? QStringLiteral("main") : base;
+        const QString falha = QStringLiteral("sem permissão de escrita no arquivo %1").arg(QDir::toNativeSeparators(arquivo));
+        if (QFileInfo::exists(arquivo) && !QFileInfo(arquivo).isWritable())
+            throw TErroBanco(falha);
+        // A read-only disk, or a user the file's mode does not stop: try a write and undo it.
+        // Another workstation writing right now says nothing either way.
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            continue;
+        const bool pode = q.exec(QStringLiteral("CREATE TABLE %1.quelvora_teste_escrita (x INTEGER)").arg(esquema));
+        const QString erro = q.lastError().text();
+        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
+        if (!pode)
+            throw TErroBanco(falha + QStringLiteral(" (") + erro + QLatin1Char(')'));
+    }
 }
 
 bool TConexao::ExisteBase(const QString& base)

@@ -14,6 +14,8 @@ struct TConfigBanco {
     QString Servidor;                           // SQLite: names the instance folder; PostgreSQL: host[,port]
     QString Usuario;
     QString Senha;
+    // Tried when the server refuses Senha (a Config.ini value that reads two ways).
+    QString SenhaAlternativa;
     QString RaizDados;                          // SQLite: folder that holds the instance folders
     // Appended to every PostgreSQL database name, so tests get databases of their own.
     QString SufixoBase;
@@ -73,7 +75,9 @@ public:
 private:
     bool Abrir(const QString& nomeBase);
     void Fechar();
+    bool AbrirComSenha(const QString& senha);
     void PrepararSQLite();
+    void ConferirEscrita() const;
     QString ArquivoSQLite(const QString& base) const;
 
     TConfigBanco FConfig;

@@ -3,6 +3,9 @@
 #include "uRtfInterno.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -46,8 +49,12 @@ QColor colorAt(const Tabelas &t, int i) {
 // paragraph that turns out to be a table cell (\intbl, \cell) can go there.
 class DocSink : public Sink {
  public:
-  DocSink(QTextDocument *doc, const Tabelas &t, bool tables)
-      : doc_(doc), cursor_(doc), t_(t), tables_(tables) {}
+  DocSink(QTextDocument *doc, const Tabelas &t, bool tables, QStringList *avisos)
+      : doc_(doc), cursor_(doc), t_(t), tables_(tables), avisos_(avisos) {}
+
+  void descartada(const QString &motivo) override {
+    if (avisos_) avisos_->append(QStringLiteral("Imagem descartada: %1").arg(motivo));
+  }
 
   void text(const QString &s, const CharState &c) override {
     runs_.append(Run{s, charFormat(c), QImage(), 0, 0});
@@ -123,17 +130,9 @@ class DocSink : public Sink {
 
   // Small files can declare huge pictures; the pixel limits keep memory bounded.
   QImage decode(const Picture &pic) {
-    QByteArray data = pic.data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, pic.jpeg ? "jpeg" : "png");
-    const QSize size = reader.size();
-    if (!size.isValid()) return QImage();
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > kMaxPicturePixels || pixels_ + pixels > kMaxDocumentPixels) return QImage();
-    QImage img;
-    if (!reader.read(&img)) return QImage();
-    pixels_ += pixels;
+    QString motivo;
+    QImage img = decodificarImagem(pic.data, pic.jpeg ? "jpeg" : "png", pixels_, &motivo);
+    if (img.isNull()) descartada(motivo);
     return img;
   }
 
@@ -323,6 +322,7 @@ class DocSink : public Sink {
   QTextCursor cursor_;
   const Tabelas &t_;
   const bool tables_;
+  QStringList *avisos_;
   bool fresh_ = true;  // the cursor's block is empty and not yet used
   int images_ = 0;
   qint64 pixels_ = 0;  // decoded so far
@@ -399,9 +399,345 @@ class TextSink : public Sink {
   QStringList cell_, row_, rows_, out_;
 };
 
+// HTML written while the document is read, without building a QTextDocument:
+// time and memory grow with the input as they do for the plain text. Tables are
+// laid out as they come, one cell per \cell (merged cells stay apart).
+class HtmlSink : public Sink {
+ public:
+  HtmlSink(const Tabelas &t, QStringList *avisos)
+      : t_(t), avisos_(avisos),
+        out_(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\" />"
+                            "<style>p { white-space: pre-wrap; }</style></head><body>\n")) {}
+
+  void text(const QString &s, const CharState &c) override {
+    if (!spanAberto_ || !(c == span_)) {
+      fecharSpan();
+      para_ += estiloSpan(c);
+      span_ = c;
+      spanAberto_ = true;
+    }
+    escapar(s);
+    content_ = true;
+  }
+
+  void image(const Picture &pic) override {
+    content_ = true;
+    QString motivo;
+    const QImage img = decodificarImagem(pic.data, pic.jpeg ? "jpeg" : "png", pixels_, &motivo);
+    if (img.isNull()) {
+      descartada(motivo);
+      return;
+    }
+    double w = 0, h = 0;
+    if (pic.goalW > 0) w = pic.goalW / kTwipsPorPixel * pic.scaleX / 100.0;
+    else if (pic.scaleX != 100) w = img.width() * pic.scaleX / 100.0;
+    if (pic.goalH > 0) h = pic.goalH / kTwipsPorPixel * pic.scaleY / 100.0;
+    else if (pic.scaleY != 100) h = img.height() * pic.scaleY / 100.0;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    fecharSpan();
+    para_ += QStringLiteral("<img src=\"data:image/png;base64,");
+    para_ += QString::fromLatin1(png.toBase64());
+    para_ += u'"';
+    if (w > 0) para_ += QStringLiteral(" width=\"%1\"").arg(qRound(w));
+    if (h > 0) para_ += QStringLiteral(" height=\"%1\"").arg(qRound(h));
+    para_ += QStringLiteral(" />");
+  }
+
+  void descartada(const QString &motivo) override {
+    if (avisos_) avisos_->append(QStringLiteral("Imagem descartada: %1").arg(motivo));
+  }
+
+  void paragraphEnd(const ParaState &p) override {
+    const bool content = std::exchange(content_, false);
+    if (p.intbl) {
+      if (content) cell_ += paragrafo(p);
+      else limparParagrafo();
+      cellOpen_ = true;
+    } else {
+      closeTable();
+      out_ += paragrafo(p);
+    }
+  }
+
+  void cellEnd(const ParaState &p) override {
+    if (std::exchange(content_, false)) cell_ += paragrafo(p);
+    else limparParagrafo();
+    row_ += QStringLiteral("<td>") + std::exchange(cell_, {}) + QStringLiteral("</td>");
+    ++cells_;
+    cellOpen_ = false;
+    if (cells_ >= kMaxCellsPerRow) rowEnd(RowDef{});
+  }
+
+  void rowEnd(const RowDef &def) override {
+    if (content_ || cellOpen_) {
+      cellEnd(ParaState{});
+      if (row_.isEmpty()) return;
+    }
+    if (!row_.isEmpty()) {
+      border_ = border_ || def.border;
+      table_ += QStringLiteral("<tr>") + std::exchange(row_, {}) + QStringLiteral("</tr>\n");
+    }
+    cells_ = 0;
+  }
+
+  void finish(const ParaState &p) override {
+    if (content_) {
+      if (p.intbl) rowEnd(RowDef{});
+      else paragraphEnd(p);
+    }
+    closeTable();
+  }
+
+  QString result() {
+    out_ += QStringLiteral("</body></html>\n");
+    return std::move(out_);
+  }
+
+ private:
+  void closeTable() {
+    if (cellOpen_) {
+      row_ += QStringLiteral("<td>") + std::exchange(cell_, {}) + QStringLiteral("</td>");
+      cellOpen_ = false;
+    }
+    if (!row_.isEmpty()) table_ += QStringLiteral("<tr>") + std::exchange(row_, {}) + QStringLiteral("</tr>\n");
+    cells_ = 0;
+    if (table_.isEmpty()) return;
+    out_ += QStringLiteral("<table cellspacing=\"0\" border=\"%1\" style=\"border-collapse:collapse\">\n").arg(border_ ? 1 : 0);
+    out_ += std::exchange(table_, {});
+    out_ += QStringLiteral("</table>\n");
+    border_ = false;
+  }
+
+  void fecharSpan() {
+    if (spanAberto_) para_ += QStringLiteral("</span>");
+    spanAberto_ = false;
+  }
+
+  void limparParagrafo() {
+    para_.clear();
+    spanAberto_ = false;
+  }
+
+  QString paragrafo(const ParaState &p) {
+    fecharSpan();
+    QString estilo = QStringLiteral("margin:0");
+    static const char *const alinhamentos[] = {nullptr, "center", "right", "justify"};
+    if (p.align > 0 && p.align < 4) estilo += QStringLiteral(";text-align:") + QLatin1String(alinhamentos[p.align]);
+    auto px = [&](const char *nome, int twips) {
+      if (twips) estilo += QStringLiteral(";%1:%2px").arg(QLatin1String(nome)).arg(twips / kTwipsPorPixel);
+    };
+    px("margin-left", p.li);
+    px("margin-right", p.ri);
+    px("text-indent", p.fi);
+    px("margin-top", p.sb);
+    px("margin-bottom", p.sa);
+    if (p.sl > 0 && p.slmult) estilo += QStringLiteral(";line-height:%1%").arg(p.sl * 100.0 / 240.0);
+    else if (p.sl != 0) estilo += QStringLiteral(";line-height:%1px").arg(std::abs(p.sl) / kTwipsPorPixel);
+    QString html = QStringLiteral("<p style=\"") + estilo + QStringLiteral("\">");
+    html += para_.isEmpty() ? QStringLiteral("<br />") : para_;
+    html += QStringLiteral("</p>\n");
+    para_.clear();
+    return html;
+  }
+
+  const QString &estiloSpan(const CharState &c) {
+    auto it = spans_.constFind(c);
+    if (it != spans_.constEnd()) return *it;
+    if (spans_.size() > 4096) spans_.clear();
+    QString estilo = QStringLiteral("font-size:%1pt").arg(c.fs / 2.0);
+    const auto font = t_.fonts.constFind(c.font);
+    if (font != t_.fonts.constEnd() && !font->nome.isEmpty()) {
+      QString nome = font->nome;
+      nome.remove(u'"').remove(u'\'').remove(u'<').remove(u'>').remove(u'&');
+      estilo += QStringLiteral(";font-family:'%1'").arg(nome);
+    }
+    if (c.b) estilo += QStringLiteral(";font-weight:bold");
+    if (c.i) estilo += QStringLiteral(";font-style:italic");
+    if (c.ul || c.strike)
+      estilo += QStringLiteral(";text-decoration:%1%2%3")
+                    .arg(c.ul ? QStringLiteral("underline") : QString(), c.ul && c.strike ? QStringLiteral(" ") : QString(),
+                         c.strike ? QStringLiteral("line-through") : QString());
+    if (const QColor fg = colorAt(t_, c.fg); fg.isValid()) estilo += QStringLiteral(";color:") + fg.name();
+    if (const QColor bg = colorAt(t_, c.bg); bg.isValid()) estilo += QStringLiteral(";background-color:") + bg.name();
+    if (c.vert == 1) estilo += QStringLiteral(";vertical-align:super");
+    else if (c.vert == 2) estilo += QStringLiteral(";vertical-align:sub");
+    return *spans_.insert(c, QStringLiteral("<span style=\"") + estilo + QStringLiteral("\">"));
+  }
+
+  void escapar(const QString &s) {
+    for (const QChar ch : s) {
+      switch (ch.unicode()) {
+        case u'&': para_ += QStringLiteral("&amp;"); break;
+        case u'<': para_ += QStringLiteral("&lt;"); break;
+        case u'>': para_ += QStringLiteral("&gt;"); break;
+        case u'"': para_ += QStringLiteral("&quot;"); break;
+        case 0x2028:
+        case u'\n': para_ += QStringLiteral("<br />"); break;
+        case u'\t': para_ += QStringLiteral("&#9;"); break;
+        case 0x00AD:
+        case 0xFFFC: break;
+        default: para_ += ch;
+      }
+    }
+  }
+
+  const Tabelas &t_;
+  QStringList *avisos_;
+  qint64 pixels_ = 0;
+  QString out_, para_, cell_, row_, table_;
+  CharState span_;
+  bool spanAberto_ = false;
+  bool content_ = false;
+  bool cellOpen_ = false;
+  bool border_ = false;
+  int cells_ = 0;
+  QHash<CharState, QString> spans_;
+};
+
+// An HTML document that reads its pictures itself: local files and data: URLs
+// only, each within the picture limits.
+class DocHtml : public QTextDocument {
+ public:
+  explicit DocHtml(QStringList *avisos) : avisos_(avisos) {}
+
+ protected:
+  QVariant loadResource(int type, const QUrl &name) override {
+    if (type != QTextDocument::ImageResource) return QVariant();
+    const QUrl url = baseUrl().resolved(name);
+    const QString nome = url.isLocalFile() ? url.toLocalFile() : name.toString().left(60);
+    QByteArray dados;
+    if (url.scheme() == u"data") {
+      const QByteArray texto = url.toEncoded();
+      const qsizetype virgula = texto.indexOf(',');
+      if (virgula < 0) return descartar(nome, QStringLiteral("endereço data: sem conteúdo"));
+      if (texto.size() - virgula > kMaxPictureBytes / 3 * 4 + 4)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+      const QByteArray conteudo = QByteArray::fromPercentEncoding(texto.mid(virgula + 1));
+      dados = texto.left(virgula).endsWith(";base64") ? QByteArray::fromBase64(conteudo) : conteudo;
+    } else if (url.isLocalFile()) {
+      const QFileInfo info(url.toLocalFile());
+      if (!info.isFile()) return descartar(nome, QStringLiteral("não é um arquivo comum"));
+      if (info.size() > kMaxPictureBytes)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+      QFile arquivo(info.filePath());
+      if (!arquivo.open(QIODevice::ReadOnly)) return descartar(nome, arquivo.errorString());
+      dados = arquivo.read(kMaxPictureBytes + 1);
+      if (dados.size() > kMaxPictureBytes)
+        return descartar(nome, QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+    } else {
+      return descartar(nome, QStringLiteral("só arquivos locais e endereços data: são lidos"));
+    }
+    QString motivo;
+    const QImage img = decodificarImagem(dados, nullptr, pixels_, &motivo);
+    if (img.isNull()) return descartar(nome, motivo);
+    return img;
+  }
+
+ private:
+  QVariant descartar(const QString &nome, const QString &motivo) {
+    if (avisos_) avisos_->append(QStringLiteral("Imagem descartada: %1: %2").arg(nome, motivo));
+    return QVariant();
+  }
+
+  QStringList *avisos_;
+  qint64 pixels_ = 0;
+};
+
 }  // namespace
 
 namespace TRtfInterno {
+
+QImage decodificarImagem(const QByteArray &dados, const char *formato, qint64 &pixels, QString *motivo) {
+  QByteArray copia = dados;
+  QBuffer buffer(&copia);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, formato);
+  reader.setAllocationLimit(kImageAllocationMb);
+  const QSize size = reader.size();
+  auto recusar = [motivo](const QString &m) {
+    if (motivo) *motivo = m;
+    return QImage();
+  };
+  if (!size.isValid()) return recusar(QStringLiteral("formato não reconhecido"));
+  const qint64 n = qint64(size.width()) * size.height();
+  if (n > kMaxPicturePixels)
+    return recusar(QStringLiteral("%1x%2 passa de %3 Mpx").arg(size.width()).arg(size.height()).arg(kMaxPicturePixels / 1000000));
+  if (pixels + n > kMaxDocumentPixels)
+    return recusar(QStringLiteral("as imagens do documento passam de %1 Mpx").arg(kMaxDocumentPixels / 1000000));
+  QImage img;
+  if (!reader.read(&img)) return recusar(QStringLiteral("não pôde ser lida (%1)").arg(reader.errorString()));
+  pixels += n;
+  return img;
+}
+
+int profundidadeHtml(QStringView html, int limite) {
+  // Elements that never hold others, or that the next of their kind closes.
+  static const QSet<QString> semFilhos{
+      QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
+      QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
+      QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
+      QStringLiteral("track"), QStringLiteral("wbr"), QStringLiteral("p"), QStringLiteral("li"),
+      QStringLiteral("dt"), QStringLiteral("dd"), QStringLiteral("tr"), QStringLiteral("td"),
+      QStringLiteral("th"), QStringLiteral("option")};
+  const qsizetype n = html.size();
+  int profundidade = 0, maxima = 0;
+  qsizetype i = 0;
+  auto pular = [&](QStringView ate) {
+    const qsizetype fim = html.indexOf(ate, i);
+    i = fim < 0 ? n : fim + ate.size();
+  };
+  while (i < n) {
+    const qsizetype lt = html.indexOf(u'<', i);
+    if (lt < 0 || lt + 1 >= n) break;
+    i = lt + 1;
+    const QChar c = html.at(i);
+    if (html.sliced(i).startsWith(u"!--")) {
+      pular(u"-->");
+      continue;
+    }
+    if (c == u'!' || c == u'?') {
+      pular(u">");
+      continue;
+    }
+    const bool fecha = c == u'/';
+    if (fecha) ++i;
+    qsizetype fimNome = i;
+    while (fimNome < n && (html.at(fimNome).isLetterOrNumber() || html.at(fimNome) == u'-')) ++fimNome;
+    if (fimNome == i) continue;  // a "<" in the text
+    const QString nome = html.sliced(i, fimNome - i).toString().toLower();
+    // To the end of the tag, quotes respected.
+    i = fimNome;
+    QChar aspas;
+    bool autoFechada = false;
+    while (i < n) {
+      const QChar x = html.at(i++);
+      if (!aspas.isNull()) {
+        if (x == aspas) aspas = QChar();
+      } else if (x == u'"' || x == u'\'') {
+        aspas = x;
+      } else if (x == u'>') {
+        autoFechada = i >= 2 && html.at(i - 2) == u'/';
+        break;
+      }
+    }
+    if (semFilhos.contains(nome)) continue;
+    if (fecha) {
+      profundidade = std::max(0, profundidade - 1);
+      continue;
+    }
+    if (nome == u"script" || nome == u"style") {
+      pular(QString(QStringLiteral("</") + nome));
+      continue;
+    }
+    if (autoFechada) continue;
+    maxima = std::max(maxima, ++profundidade);
+    if (maxima > limite) break;
+  }
+  return maxima;
+}
 
 // Same characters as QTextDocument::toPlainText() gives, less the invisible ones.
 QString normalizarTexto(QString s) {
@@ -437,7 +773,7 @@ bool Ler(const QByteArray &rtf, QTextDocument *doc, const OpcoesLeitura &opcoes)
   const bool ok = EhRtf(rtf);
   if (ok) {
     Tabelas tabelas;
-    DocSink sink(doc, tabelas, opcoes.tabelasComoTabela);
+    DocSink sink(doc, tabelas, opcoes.tabelasComoTabela, opcoes.avisos);
     QTextCursor batch(doc);
     batch.beginEditBlock();
     parse(rtf, sink, tabelas, true);
@@ -466,38 +802,21 @@ QString TextoPlano(const QByteArray &rtf) {
   return normalizarTexto(sink.result());
 }
 
-QString ParaHtml(const QByteArray &rtf) {
-  QTextDocument doc;
-  Ler(rtf, &doc);
-  struct Img {
-    int pos, len;
-    QTextImageFormat fmt;
-  };
-  QVector<Img> imgs;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment f = it.fragment();
-      if (f.charFormat().isImageFormat())
-        imgs.append(Img{f.position(), f.length(), f.charFormat().toImageFormat()});
-    }
-  }
-  for (Img &img : imgs) {
-    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.fmt.name())).value<QImage>();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    img.fmt.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
-    QTextCursor c(&doc);
-    c.setPosition(img.pos);
-    c.setPosition(img.pos + img.len, QTextCursor::KeepAnchor);
-    c.setCharFormat(img.fmt);
-  }
-  return doc.toHtml();
+QString ParaHtml(const QByteArray &rtf, QStringList *avisos) {
+  if (!EhRtf(rtf)) return QString();
+  Tabelas tabelas;
+  HtmlSink sink(tabelas, avisos);
+  parse(rtf, sink, tabelas, true);
+  return sink.result();
 }
 
-QByteArray DeHtml(const QString &html, const QUrl &base) {
-  QTextDocument doc;
+QByteArray DeHtml(const QString &html, const QUrl &base, QString *erro, QStringList *avisos) {
+  // The HTML reader's cost grows with the square of the nesting depth.
+  if (profundidadeHtml(html, kMaxHtmlDepth) > kMaxHtmlDepth) {
+    if (erro) *erro = QStringLiteral("HTML aninhado demais (mais de %1 níveis)").arg(kMaxHtmlDepth);
+    return QByteArray();
+  }
+  DocHtml doc(avisos);
   if (base.isValid()) doc.setBaseUrl(base);
   doc.setHtml(html);
   return Escrever(&doc);

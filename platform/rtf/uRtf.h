@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QTextDocument;
@@ -15,6 +16,8 @@ namespace TRtf {
 struct OpcoesLeitura {
   // false: tables become lines with the cells separated by tabs.
   bool tabelasComoTabela = true;
+  // When given, receives one line per picture left out (too large, unreadable).
+  QStringList *avisos = nullptr;
 };
 
 // True when the bytes start like an RTF document ("{\rtf", leading blanks allowed).
@@ -35,10 +38,15 @@ QByteArray Escrever(const QTextDocument *doc);
 // decoded as text (UTF-8 when valid, code page 1252 otherwise).
 QString TextoPlano(const QByteArray &rtf);
 
-// HTML of an RTF document, pictures embedded as data: URLs.
-QString ParaHtml(const QByteArray &rtf);
+// HTML of an RTF document, pictures embedded as data: URLs. Pictures left out
+// are reported in avisos when given.
+QString ParaHtml(const QByteArray &rtf, QStringList *avisos = nullptr);
 
 // RTF of an HTML document; relative image paths are resolved against base.
-QByteArray DeHtml(const QString &html, const QUrl &base = QUrl());
+// Only local files and data: URLs are read, each within the picture limits;
+// pictures left out are reported in avisos. HTML nested deeper than
+// kMaxHtmlDepth elements is refused: the result is empty and erro says why.
+QByteArray DeHtml(const QString &html, const QUrl &base = QUrl(), QString *erro = nullptr,
+                  QStringList *avisos = nullptr);
 
 }  // namespace TRtf

@@ -111,6 +111,8 @@ class Sink {
   virtual void rowEnd(const RowDef &row) = 0;
   // End of input; p is the paragraph state of the last content read.
   virtual void finish(const ParaState &p) = 0;
+  // A picture the parser left out (larger than kMaxPictureBytes).
+  virtual void descartada(const QString &motivo) { Q_UNUSED(motivo); }
 };
 
 // Runs the parser over rtf. Returns false when the bytes are not RTF.
@@ -129,5 +131,16 @@ constexpr int kMaxCellsPerRow = 64;
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 40'000'000;    // a 40-megapixel photo
 constexpr qint64 kMaxDocumentPixels = 120'000'000;  // all pictures of a document
+// The image reader's own allocation limit, in MB: a picture within the pixel
+// limit always fits, even at 8 bytes per pixel (16-bit PNG).
+constexpr int kImageAllocationMb = int(kMaxPicturePixels * 8 / (1024 * 1024)) + 1;
+constexpr int kMaxHtmlDepth = 512;  // nested HTML elements
+
+// Decodes a PNG or JPEG picture (format null: whatever it is) within the limits
+// above; pixels accumulates the document's total. A null image with the reason
+// in motivo when it is left out.
+QImage decodificarImagem(const QByteArray &dados, const char *formato, qint64 &pixels, QString *motivo);
+// Deepest element nesting of an HTML text, counted until it passes limite.
+int profundidadeHtml(QStringView html, int limite);
 
 }  // namespace TRtfInterno

@@ -680,10 +680,15 @@ class Parser {
   void finishPicture() {
     PictState st = std::move(pic_);
     pic_ = PictState{};
-    if (st.size == 0 || st.size > kMaxPictureBytes) return;
+    if (st.size == 0) return;
     if (st.type != BlipType::Png && st.type != BlipType::Jpeg) return;
     if (stack_.size() < 2 || stack_[stack_.size() - 2].dest != Dest::Body) return;
     if (cur().c.hidden) return;
+    if (st.size > kMaxPictureBytes) {
+      if (images_)
+        sink_.descartada(QStringLiteral("maior que %1 MB").arg(kMaxPictureBytes / (1024 * 1024)));
+      return;
+    }
     st.pic.jpeg = st.type == BlipType::Jpeg;
     flushText();
     sink_.image(st.pic);

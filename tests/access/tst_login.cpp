@@ -7,6 +7,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 class TstLogin : public QObject {
     Q_OBJECT
     TAmbienteTela A;
@@ -244,6 +248,54 @@ private slots:
         QVERIFY(dialogos->Mostrou(QStringLiteral("Senha alterada com sucesso!")));
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QVERIFY(TSenhaUsuario::Verificar(Senha(1), QStringLiteral("admin-novo")));
+    }
+
+    // A password hash that cannot be made (here: no memory for it) is reported, and
+    // the window stays; nothing is thrown through the event loop.
+    void falhaDoHashNaoDerrubaOPrograma()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("limite de memória do Linux");
+#else
+        A.CriarUsuario(31, QStringLiteral("Hugo Legado"), QStringLiteral("antiga31"), FPerfil);
+        TDialogosTesteEscopo dialogos;
+        A.Sessao.LimparUsuario();
+        TF_Login login(A.Contexto(), 0);
+        login.show();
+        login.edt_Codigo->setText(QStringLiteral("31"));
+        login.BuscarUsuario();
+        login.edt_Senha->setText(QStringLiteral("antiga31"));
+
+        // The stored password is accepted; turning it into a hash needs more memory than is left.
+        rlimit antes{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &antes), 0);
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        rlim_t usado = 0;
+        for (const QByteArray& linha : status.readAll().split('\n'))
+            if (linha.startsWith("VmSize:"))
+                usado = rlim_t(linha.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+        QVERIFY(usado > 0);
+        rlimit apertado = antes;
+        apertado.rlim_cur = usado + 24 * 1024 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_AS, &apertado), 0);
+        bool lancou = false;
+        try {
+            login.Confirmar();
+        } catch (...) {
+            lancou = true;
+        }
+        ::setrlimit(RLIMIT_AS, &antes);
+        QVERIFY(!lancou);
+        QVERIFY2(dialogos->Ultimo().startsWith(QStringLiteral("Não foi possível conferir a senha: ")),
+                 qPrintable(dialogos->Ultimo()));
+        QVERIFY(login.result() != int(QDialog::Accepted));
+        QVERIFY(TSenhaUsuario::Legada(Senha(31)));
+
+        login.Confirmar();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(!TSenhaUsuario::Legada(Senha(31)));
+#endif
     }
 
     void listaNaTela()

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 QUELVORA_CARIMBO_VERSAO();
 
 namespace {
@@ -173,11 +177,12 @@ private slots:
         QVERIFY(TConfigIni::EscreverPadrao(arquivo));
         QCOMPARE(QFileInfo(arquivo).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
-        const TConfigIni lido = TConfigIni::Ler(arquivo);
+        TConfigIni lido;
+        QVERIFY(TConfigIni::Ler(arquivo, lido));
         QCOMPARE(lido.Servidor, QStringLiteral("localhost,1433"));
         QCOMPARE(lido.Usuario, QStringLiteral("sa"));
         QCOMPARE(lido.Banco, QStringLiteral("SQLITE"));
-        QVERIFY(lido.Senha.startsWith(QChar(0x00E7)));
+        QVERIFY(lido.Senha.startsWith(QStringLiteral("{\u00E7}")));
         QCOMPARE(lido.SenhaBanco(), QStringLiteral(QUELVORA_SENHA_BANCO_PADRAO));
 
         // A plain password is used as typed; a file in the Windows code page reads too.
@@ -185,7 +190,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[PARAMETROS]\r\nSERVIDOR=srv\\CLINICA\r\nSENHA=minha\r\n").toLatin1());
         f.close();
-        const TConfigIni plano = TConfigIni::Ler(arquivo);
+        TConfigIni plano;
+        QVERIFY(TConfigIni::Ler(arquivo, plano));
         QCOMPARE(plano.SenhaBanco(), QStringLiteral("minha"));
         QCOMPARE(plano.Servidor, QStringLiteral("srv\\CLINICA"));
         QCOMPARE(plano.Usuario, QString());
@@ -194,9 +200,134 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("[PARAMETROS]\r\nSENHA=") + TGerais::Encript_Senha(QStringLiteral("abc")).toLatin1() + "\r\nBANCO=POSTGRESQL\r\n");
         f.close();
-        const TConfigIni ansi = TConfigIni::Ler(arquivo);
+        TConfigIni ansi;
+        QVERIFY(TConfigIni::Ler(arquivo, ansi));
         QCOMPARE(ansi.SenhaBanco(), QStringLiteral("abc"));
         QCOMPARE(ansi.ParaBanco(pasta.path()).Motor(), TMotor::PostgreSQL);
+    }
+
+    // Only a missing file is a first start; anything else that cannot be used says why.
+    void configuracaoInvalida_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("banco POSTGRES") << QByteArray("[PARAMETROS]\nSERVIDOR=srv\nBANCO=POSTGRES\n")
+                                        << QStringLiteral("BANCO \"POSTGRES\" desconhecido");
+        QTest::newRow("banco ORACLE") << QByteArray("[PARAMETROS]\nBANCO = oracle\n") << QStringLiteral("BANCO \"ORACLE\"");
+        QTest::newRow("vazio") << QByteArray() << QStringLiteral("arquivo vazio");
+        QTest::newRow("so espacos") << QByteArray(" \r\n\r\n") << QStringLiteral("arquivo vazio");
+        QTest::newRow("binario") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QStringLiteral("não é texto");
+        QTest::newRow("sem secao") << QByteArray("SERVIDOR=srv\nBANCO=POSTGRESQL\n") << QStringLiteral("[PARAMETROS] ausente");
+        QTest::newRow("lixo") << QByteArray("\xff\xfe garbled \xc3\x28 text\n") << QStringLiteral("linha 1 ilegível");
+        QTest::newRow("chave errada") << QByteArray("[PARAMETROS]\nSERVDOR=srv\n") << QStringLiteral("chave desconhecida \"SERVDOR\"");
+        QTest::newRow("linha sem igual") << QByteArray("[PARAMETROS]\nSERVIDOR srv\n") << QStringLiteral("linha 2 ilegível");
+        QTest::newRow("senha truncada") << QByteArray("[PARAMETROS]\nSENHA={\xc3\xa7}@@@\n") << QStringLiteral("SENHA ilegível");
+    }
+
+    void configuracaoInvalida()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, motivo);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Config.ini"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        f.close();
+        QVERIFY(TConfigIni::Existe(arquivo));
+        TConfigIni c;
+        QString erro;
+        QVERIFY(!TConfigIni::Ler(arquivo, c, &erro));
+        QVERIFY2(erro.startsWith(QStringLiteral("Config.ini inválido: ")), qPrintable(erro));
+        QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    }
+
+    void configuracaoQueNaoEArquivo()
+    {
+        QTemporaryDir pasta;
+        TConfigIni c;
+        QString erro;
+        const QString dir = pasta.filePath(QStringLiteral("Config.ini"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(TConfigIni::Existe(dir));
+        QVERIFY(!TConfigIni::Ler(dir, c, &erro));
+        QVERIFY2(erro.startsWith(QStringLiteral("Config.ini inválido: ")) && erro.contains(QStringLiteral("pasta")), qPrintable(erro));
+#ifdef Q_OS_UNIX
+        // A FIFO would block the start for ever.
+        const QString fifo = pasta.filePath(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!TConfigIni::Ler(fifo, c, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("não é um arquivo comum")), qPrintable(erro));
+        const QString link = pasta.filePath(QStringLiteral("link.ini"));
+        QVERIFY(QFile::link(pasta.filePath(QStringLiteral("nao-existe")), link));
+        QVERIFY(TConfigIni::Existe(link));
+#endif
+    }
+
+    // Spaces around keys and values go; quotes keep what they hold.
+    void configuracaoAparada()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Config.ini"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("  [PARAMETROS]  \r\n  SERVIDOR =  inst  \r\nusuario= \"  ana \" \r\n BANCO = postgresql\r\n");
+        f.close();
+        TConfigIni c;
+        QString erro;
+        QVERIFY2(TConfigIni::Ler(arquivo, c, &erro), qPrintable(erro));
+        QCOMPARE(c.Servidor, QStringLiteral("inst"));
+        QCOMPARE(c.Usuario, QStringLiteral("  ana "));
+        QCOMPARE(c.ParaBanco(pasta.path()).Motor(), TMotor::PostgreSQL);
+    }
+
+    // The password to use and, for a value of an earlier version that reads two ways,
+    // the one tried next.
+    void senhaDoConfig_data()
+    {
+        QTest::addColumn<QByteArray>("linha");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("alternativa");
+        const QString antiga = TGerais::Encript_Senha(QStringLiteral("abc"));
+        QTest::newRow("plana") << QByteArray("SENHA=minha") << QStringLiteral("minha") << QString();
+        QTest::newRow("plana aparada") << QByteArray("SENHA =  minha  ") << QStringLiteral("minha") << QString();
+        QTest::newRow("entre aspas com espacos") << QByteArray("SENHA=\"abc  \"") << QStringLiteral("abc  ") << QString();
+        QTest::newRow("entre aspas com ç") << QByteArray("SENHA=\"\xc3\xa7" "abc123\"") << QStringLiteral("\u00E7abc123") << QString();
+        QTest::newRow("ç plana ou antiga") << QByteArray("SENHA=\xc3\xa7" "abc123")
+                                           << TGerais::Decript_Senha(QStringLiteral("\u00E7abc123"))
+                                           << QStringLiteral("\u00E7abc123");
+        QTest::newRow("versao anterior") << QByteArray("SENHA=") + antiga.toUtf8() << QStringLiteral("abc") << antiga;
+        QTest::newRow("versao anterior em ANSI") << QByteArray("SENHA=") + antiga.toLatin1() << QStringLiteral("abc") << antiga;
+        for (const QString& s : {QStringLiteral("abc  "), QStringLiteral("\u00E7abc123"), QStringLiteral(" x~"),
+                                 QStringLiteral("\"q\""), QString()})
+            QTest::newRow(qPrintable(QStringLiteral("codificada [%1]").arg(s)))
+                << QByteArray("SENHA=") + TConfigIni::CodificarSenha(s).toUtf8() << s << QString();
+    }
+
+    void senhaDoConfig()
+    {
+        QFETCH(QByteArray, linha);
+        QFETCH(QString, senha);
+        QFETCH(QString, alternativa);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Config.ini"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[PARAMETROS]\r\n" + linha + "\r\n");
+        f.close();
+        TConfigIni c;
+        QString erro;
+        QVERIFY2(TConfigIni::Ler(arquivo, c, &erro), qPrintable(erro));
+        QCOMPARE(c.SenhaBanco(), senha);
+        QCOMPARE(c.SenhaAlternativa(), alternativa);
+        QCOMPARE(c.ParaBanco(pasta.path()).Senha, senha);
+
+        // Written back and read again, it means the same.
+        QVERIFY(c.Escrever(arquivo));
+        TConfigIni relido;
+        QVERIFY(TConfigIni::Ler(arquivo, relido));
+        QCOMPARE(relido.SenhaBanco(), senha);
+        QCOMPARE(relido.SenhaAlternativa(), alternativa);
     }
 
     void raizDosDados()

@@ -25,6 +25,17 @@ int falha(const QString &mensagem, int codigo = 1) {
   return codigo;
 }
 
+// Larger than any stored document; what passes it is not read at all.
+constexpr qint64 kMaxEntrada = 256 * 1024 * 1024;
+
+// Pictures left out, one line each, on standard error; the conversion still succeeds.
+void avisar(const QStringList &avisos) {
+  for (const QString &aviso : avisos) {
+    std::fputs(aviso.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+  }
+}
+
 void escrever(const QByteArray &bytes) {
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
   std::fflush(stdout);
@@ -45,17 +56,28 @@ int main(int argc, char **argv) {
   if (modo != QLatin1String("--texto") && modo != QLatin1String("--html") && modo != QLatin1String("--rtf"))
     return falha(uso, 2);
 
+  // Devices, FIFOs and folders have no end to read up to.
+  const QFileInfo info(caminho);
+  if (info.exists() && !info.isFile())
+    return falha(QStringLiteral("Não é um arquivo comum: %1").arg(caminho));
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly)) return falha(QStringLiteral("Não foi possível ler o arquivo: %1").arg(caminho));
-  const QByteArray dados = arquivo.readAll();
+  const QByteArray dados = arquivo.read(kMaxEntrada + 1);
   if (arquivo.error() != QFileDevice::NoError)
     return falha(QStringLiteral("Não foi possível ler o arquivo: %1").arg(caminho));
+  if (dados.size() > kMaxEntrada)
+    return falha(QStringLiteral("O arquivo passa de %1 MB: %2").arg(kMaxEntrada / (1024 * 1024)).arg(caminho));
 
+  QStringList avisos;
   if (modo == QLatin1String("--rtf")) {
     QStringDecoder decoder(QStringConverter::encodingForHtml(dados).value_or(QStringConverter::Utf8));
     const QString html = decoder.decode(dados);
     const QUrl base = QUrl::fromLocalFile(QFileInfo(caminho).absolutePath() + QLatin1Char('/'));
-    escrever(TRtf::DeHtml(html, base));
+    QString erro;
+    const QByteArray rtf = TRtf::DeHtml(html, base, &erro, &avisos);
+    if (!erro.isEmpty()) return falha(QStringLiteral("%1: %2").arg(erro, caminho));
+    avisar(avisos);
+    escrever(rtf);
     return 0;
   }
   if (!TRtf::EhRtf(dados)) return falha(QStringLiteral("O arquivo não está no formato RTF: %1").arg(caminho));
@@ -64,7 +86,9 @@ int main(int argc, char **argv) {
     if (!texto.isEmpty()) texto += QLatin1Char('\n');
     escrever(texto.toUtf8());
   } else {
-    escrever(TRtf::ParaHtml(dados).toUtf8());
+    const QString html = TRtf::ParaHtml(dados, &avisos);
+    avisar(avisos);
+    escrever(html.toUtf8());
   }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -220,6 +222,9 @@ class TstRtf : public QObject {
   void idaEVoltaDasFixtures();
   void naoRtf();
   void ferramenta();
+  void ferramentaEntradasSemLimite();
+  void html_data();
+  void html();
 };
 
 // ---- reading real files ---------------------------------------------------------
@@ -654,15 +659,30 @@ void TstRtf::imagemEnorme() {
     img.fill(0);
     return "{\\pict\\pngblip " + png(img).toHex() + "}";
   };
-  const QByteArray bombas = "{\\rtf1 a" + bomba(7000) + "b" + bomba(6000) + "c{\\pict\\pngblip " +
+  const QByteArray bombas = "{\\rtf1 a" + bomba(7000) + "b" + bomba(6400) + "c{\\pict\\pngblip " +
                             png(imagemTeste(4, 4)).toHex() + "}}";
-  const auto docBombas = ler(bombas);
-  QCOMPARE(docBombas->toPlainText(), QStringLiteral("abc\uFFFC"));
+  QTextDocument docBombas;
+  QStringList avisos;
+  TRtf::OpcoesLeitura opcoes;
+  opcoes.avisos = &avisos;
+  QVERIFY(TRtf::Ler(bombas, &docBombas, opcoes));
+  QCOMPARE(docBombas.toPlainText(), QStringLiteral("abc\uFFFC"));
+  // Each picture left out is said.
+  QCOMPARE(avisos.size(), 2);
+  QVERIFY2(avisos.at(0).startsWith(QStringLiteral("Imagem descartada: 7000x7000 passa de 40 Mpx")), qPrintable(avisos.at(0)));
+  // Up to 40 Mpx a picture is kept, whatever the image reader's own default limit.
+  avisos.clear();
+  QVERIFY(TRtf::Ler("{\\rtf1 a" + bomba(6000) + "}", &docBombas, opcoes));
+  QCOMPARE(docBombas.toPlainText(), QStringLiteral("a\uFFFC"));
+  QCOMPARE(avisos, QStringList());
 
   // Past the limit the picture is dropped without holding the bytes.
   const QByteArray grande = "{\\rtf1 a{\\pict\\pngblip\\bin" + QByteArray::number(TRtfInterno::kMaxPictureBytes + 1) + " " +
                             QByteArray(TRtfInterno::kMaxPictureBytes + 1, 'x') + "}b}";
   QCOMPARE(textoDe(*ler(grande)), QStringLiteral("ab"));
+  avisos.clear();
+  QVERIFY(TRtf::Ler(grande, &docBombas, opcoes));
+  QCOMPARE(avisos, QStringList{QStringLiteral("Imagem descartada: maior que 64 MB")});
 }
 
 void TstRtf::leituraLimpaDocumento() {
@@ -899,6 +919,132 @@ void TstRtf::ferramenta() {
     const auto [codigo, saida, erro] = rodar({"--xml"});
     QVERIFY(codigo != 0);
     QVERIFY(erro.startsWith("Uso:"));
+  }
+}
+
+// The HTML says the same words with the same emphasis, pictures embedded.
+void TstRtf::html_data() {
+  QTest::addColumn<QString>("arquivo");
+  QTest::newRow("richedit") << "richedit.rtf";
+  QTest::newRow("libreoffice") << "libreoffice.rtf";
+  QTest::newRow("pandoc") << "pandoc.rtf";
+}
+
+void TstRtf::html() {
+  QFETCH(QString, arquivo);
+  const QByteArray rtf = fixture(arquivo);
+  const QString html = TRtf::ParaHtml(rtf);
+  QTextDocument relido;
+  relido.setHtml(html);
+  const auto palavras = [](const QString &s) {
+    return TRtfInterno::normalizarTexto(s).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  };
+  QCOMPARE(palavras(relido.toPlainText()), palavras(TRtf::TextoPlano(rtf)));
+  const auto original = ler(rtf);
+  auto negritos = [](const QTextDocument &d) {
+    QString r;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() >= QFont::Bold) r += it.fragment().text();
+    return r.remove(QRegularExpression("\\s"));
+  };
+  QCOMPARE(negritos(relido), negritos(*original));
+  QCOMPARE(html.count("<img src=\"data:image/png;base64,"), original->toPlainText().count(QChar(0xFFFC)));
+
+  const QString especial = TRtf::ParaHtml("{\\rtf1 a<b & \"c\"\\line d}");
+  QVERIFY2(especial.contains("a&lt;b &amp; &quot;c&quot;<br />d"), qPrintable(especial));
+}
+
+// Inputs without an end, pictures of any size and deep nesting are refused or
+// left out with a message, never read without limit.
+void TstRtf::ferramentaEntradasSemLimite() {
+  auto rodar = [](const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(RTF_TOOL), args);
+    if (!p.waitForFinished(20000)) {
+      p.kill();
+      p.waitForFinished();
+      return std::make_tuple(-1, QByteArray(), QByteArray("tempo esgotado"));
+    }
+    return std::make_tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
+  };
+  QTemporaryDir pasta;
+#ifdef Q_OS_UNIX
+  const QString fifo = pasta.filePath("fila.rtf");
+  QVERIFY(QProcess::execute("mkfifo", {fifo}) == 0);
+  for (const QString &entrada : {QStringLiteral("/dev/zero"), fifo, pasta.path()}) {
+    const auto [codigo, saida, erro] = rodar({"--texto", entrada});
+    QCOMPARE(codigo, 1);
+    QCOMPARE(QString::fromUtf8(erro), QStringLiteral("Não é um arquivo comum: ") + entrada + "\n");
+  }
+#endif
+  {
+    // Larger than any document: refused without being read (a sparse file costs no disk).
+    QFile enorme(pasta.filePath("enorme.rtf"));
+    QVERIFY(enorme.open(QIODevice::WriteOnly));
+    enorme.write("{\\rtf1 ");
+    QVERIFY(enorme.resize(qint64(300) * 1024 * 1024));
+    enorme.close();
+    const auto [codigo, saida, erro] = rodar({"--texto", enorme.fileName()});
+    QCOMPARE(codigo, 1);
+    QVERIFY2(erro.startsWith("O arquivo passa de 256 MB"), erro.constData());
+  }
+  {
+    // 100,000 nested elements: refused at once with a message.
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<div>").repeated(100000) + QStringLiteral("x") + QStringLiteral("</div>").repeated(100000);
+    QFile f(pasta.filePath("fundo.html"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(html.toUtf8());
+    f.close();
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto [codigo, saida, erro] = rodar({"--rtf", f.fileName()});
+    QCOMPARE(codigo, 1);
+    QVERIFY2(erro.startsWith("HTML aninhado demais (mais de 512 n\xc3\xadveis)"), erro.constData());
+    QVERIFY(relogio.elapsed() < 10000);
+    // Ordinary nesting, unclosed paragraphs and items included, is read.
+    QString comum = QStringLiteral("<ul>") + QStringLiteral("<li><p>item").repeated(2000) + QStringLiteral("</ul>");
+    comum += QStringLiteral("<div>").repeated(200) + QStringLiteral("fim") + QStringLiteral("</div>").repeated(200);
+    QVERIFY(TRtfInterno::profundidadeHtml(comum, 512) <= 201);
+    QString e;
+    QVERIFY(TRtf::TextoPlano(TRtf::DeHtml(comum, QUrl(), &e)).endsWith("fim"));
+    QVERIFY(e.isEmpty());
+  }
+  {
+    // Pictures: past the byte limit, not a file, or not a local one: left out, and said.
+    QFile grande(pasta.filePath("grande.png"));
+    QVERIFY(grande.open(QIODevice::WriteOnly));
+    QVERIFY(grande.resize(TRtfInterno::kMaxPictureBytes + 1));
+    grande.close();
+    QFile pequena(pasta.filePath("pequena.png"));
+    QVERIFY(pequena.open(QIODevice::WriteOnly));
+    pequena.write(png(imagemTeste(4, 4)));
+    pequena.close();
+    QFile f(pasta.filePath("figuras.html"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<p>a<img src=\"grande.png\">b<img src=\"/dev/zero\">c<img src=\"http://127.0.0.1:1/x.png\">"
+            "d<img src=\"pequena.png\"></p>");
+    f.close();
+    const auto [codigo, saida, erro] = rodar({"--rtf", f.fileName()});
+    QCOMPARE(codigo, 0);
+    QCOMPARE(saida.count("{\\pict"), 1);
+    const QStringList linhas = QString::fromUtf8(erro).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(linhas.size(), 3);
+    QVERIFY2(linhas.at(0).startsWith("Imagem descartada: " + grande.fileName() + ": maior que 64 MB"), qPrintable(linhas.at(0)));
+    QVERIFY2(linhas.at(1).contains("não é um arquivo comum"), qPrintable(linhas.at(1)));
+  }
+  {
+    // --html says when a picture of the document is left out.
+    QImage img(7000, 7000, QImage::Format_Mono);
+    img.fill(0);
+    QFile f(pasta.filePath("bomba.rtf"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 a{\\pict\\pngblip " + png(img).toHex() + "}b}");
+    f.close();
+    const auto [codigo, saida, erro] = rodar({"--html", f.fileName()});
+    QCOMPARE(codigo, 0);
+    QVERIFY2(erro.startsWith("Imagem descartada: 7000x7000 passa de 40 Mpx"), erro.constData());
   }
 }
 
