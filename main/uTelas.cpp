@@ -23,6 +23,9 @@
 #include "scheduling/U_Atendimento.h"
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
+// --- scanning ---
+#include "scanning/U_Digitalizacao.h"
+#include "scanning/U_Tipo_Digitalizacao.h"
 
 namespace {
 
@@ -64,4 +67,13 @@ void RegistrarTelas(TF_Principal& principal)
     });
     // --- consultation ---
     Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
+    // --- scanning ---
+    Registrar<TF_Digitalizacao>(principal, "TF_Digitalizacao");
+    Registrar<TF_Tipo_Digitalizacao>(principal, "TF_Tipo_Digitalizacao");
+    principal.AbrirDigitalizacao = [&principal](QWidget* pai, const QString& codigo) {
+        auto* tela = new TF_Digitalizacao(principal.Contexto(), pai);
+        tela->setWindowModality(Qt::ApplicationModal);
+        tela->EdtCodPaciente->setText(codigo);
+        tela->show();
+    };
 }
