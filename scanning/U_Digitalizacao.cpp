@@ -146,15 +146,16 @@ void TF_Digitalizacao::Montar()
     DBGridDigitalizacoes->setToolTip(QStringLiteral("Click 2x para editar"));
     DBGridDigitalizacoes->setContextMenuPolicy(Qt::ActionsContextMenu);
     FGrade = new TGrade(DBGridDigitalizacoes, this);
-    FGrade->DefinirColunas({{QStringLiteral("Ordem"), QStringLiteral("Ordem"), TColunaGrade::TTipo::Inteiro, 60},
-                            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), TColunaGrade::TTipo::Texto, 150},
-                            {QStringLiteral("Data_Cadastro"), QStringLiteral("Data Cadastro"), TColunaGrade::TTipo::DataHora, 125},
+    FGrade->DefinirColunas({{QStringLiteral("Ordem"), QStringLiteral("Ordem"), TColunaGrade::TTipo::Inteiro, 55},
+                            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), TColunaGrade::TTipo::Texto, 200},
+                            {QStringLiteral("Data_Cadastro"), QStringLiteral("Data Cadastro"), TColunaGrade::TTipo::DataHora, 145},
                             {QStringLiteral("Profissional"), QStringLiteral("Profissional"), TColunaGrade::TTipo::Texto, 170},
                             {QStringLiteral("Ordem_Tipo"), QStringLiteral("Ordem_Tipo"), TColunaGrade::TTipo::Inteiro},
                             {QStringLiteral("Observacao"), QStringLiteral("Observacao"), TColunaGrade::TTipo::Texto},
                             {QStringLiteral("Ordem_Medico"), QStringLiteral("Ordem_Medico"), TColunaGrade::TTipo::Inteiro}});
     for (int c = 4; c < 7; ++c)
         DBGridDigitalizacoes->setColumnHidden(c, true);
+    DBGridDigitalizacoes->horizontalHeader()->setStretchLastSection(true);
     FGrade->PersistirLayout(ArquivoColunas());
     MenuTrocarProfissional = new QAction(QStringLiteral("Trocar Profissional"), DBGridDigitalizacoes);
     MenuTrocarProfissional->setObjectName(QStringLiteral("MenuTrocarProfissional"));
@@ -187,7 +188,7 @@ void TF_Digitalizacao::Montar()
     divisor->addWidget(FArea);
     divisor->setStretchFactor(0, 0);
     divisor->setStretchFactor(1, 1);
-    divisor->setSizes({560, 700});
+    divisor->setSizes({620, 660});
 
     connect(EdtCodPaciente, &QLineEdit::textChanged, this, [this] { Acao([this] { EdtCodPacienteChange(); }); });
     connect(ImgCodPaciente, &QToolButton::clicked, this, [this] {

@@ -164,8 +164,9 @@ bool Executar(const char* motor, int n)
             q.addBindValue(paciente);
             if (!q.exec())
                 throw TErroBanco(q.lastError().text());
+            const int colunas = q.record().count();
             while (q.next())
-                for (int k = 0; k < q.record().count(); ++k)
+                for (int k = 0; k < colunas; ++k)
                     (void)q.value(k);
         };
     };
@@ -173,13 +174,15 @@ bool Executar(const char* motor, int n)
     const double tela = Melhor(5, lista);
     const double bruta = Melhor(5, pura(QString()));
     const double comImagem = Melhor(3, pura(QStringLiteral(", D.Imagem")));
+    const double contar = Melhor(5, [&] { (void)regras.Contar(paciente); });
     c.Executar(QStringLiteral("DROP INDEX KV_Imagens.IX_KV_Clinica_Digitalizacao_Paciente"));
     c.Executar(QStringLiteral("ANALYZE"));
     const double semIndice = Melhor(3, lista);
-    const double contar = Melhor(5, [&] { (void)regras.Contar(paciente); });
-    Saida() << QString::asprintf("  lista na grade %8.1f ms   consulta pura %8.1f ms   lendo Imagem %8.1f ms   "
-                                 "sem índice %8.1f ms (contagem %.2f ms)   meta < 200 ms\n",
-                                 tela, bruta, comImagem, semIndice, contar);
+    const double contarSem = Melhor(3, [&] { (void)regras.Contar(paciente); });
+    Saida() << QString::asprintf("  lista na grade %7.1f ms   consulta pura %7.1f ms   lendo também Imagem %7.1f ms   "
+                                 "sem o índice %7.1f ms   meta < 200 ms\n",
+                                 tela, bruta, comImagem, semIndice)
+            << QString::asprintf("  contagem do paciente %6.2f ms   sem o índice %6.2f ms\n", contar, contarSem);
 
     const QImage pagina = Pagina();
     QString erro;

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(t->OrdemPaciente(), FPaciente);
         t->BtnGravar->click();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Informe o Tipo!"));
-        QCOMPARE(QApplication::focusWidget(), t->CBox_Tipo);
+        QCOMPARE(t->focusWidget(), t->CBox_Tipo);
 
         t->ImgNovaImage->click();
         QCOMPARE(t->Imagem().size(), QSize(80, 40));
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(t->LblNomePaciente->text(), QString());
         t->BtnGravar->click();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Informe o Paciente!"));
-        QCOMPARE(QApplication::focusWidget(), t->EdtCodPaciente);
+        QCOMPARE(t->focusWidget(), t->EdtCodPaciente);
     }
 
     // The stored format follows the last file loaded, whatever the picture is now.
