@@ -147,8 +147,8 @@ void TF_Digitalizacao::Montar()
     DBGridDigitalizacoes->setContextMenuPolicy(Qt::ActionsContextMenu);
     FGrade = new TGrade(DBGridDigitalizacoes, this);
     FGrade->DefinirColunas({{QStringLiteral("Ordem"), QStringLiteral("Ordem"), TColunaGrade::TTipo::Inteiro, 55},
-                            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), TColunaGrade::TTipo::Texto, 200},
-                            {QStringLiteral("Data_Cadastro"), QStringLiteral("Data Cadastro"), TColunaGrade::TTipo::DataHora, 145},
+                            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), TColunaGrade::TTipo::Texto, 190},
+                            {QStringLiteral("Data_Cadastro"), QStringLiteral("Data Cadastro"), TColunaGrade::TTipo::DataHora, 160},
                             {QStringLiteral("Profissional"), QStringLiteral("Profissional"), TColunaGrade::TTipo::Texto, 170},
                             {QStringLiteral("Ordem_Tipo"), QStringLiteral("Ordem_Tipo"), TColunaGrade::TTipo::Inteiro},
                             {QStringLiteral("Observacao"), QStringLiteral("Observacao"), TColunaGrade::TTipo::Texto},
