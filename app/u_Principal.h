@@ -47,6 +47,9 @@ public:
     // through the preview; empty until the report engine is registered. Screens that
     // print call it when set and otherwise say printing is not available.
     std::function<void(const QString& pasta, const QString& nome, const QVariantMap& parametros)> ImprimirRelatorio;
+    // The scanning screen for one patient (its code; empty for none), modal over `pai`;
+    // empty until the scanning screens are registered.
+    std::function<void(QWidget* pai, const QString& codigoPaciente)> AbrirDigitalizacao;
 
     // --- agenda windows ----------------------------------------------------------------
     QWidget* OpenForm();

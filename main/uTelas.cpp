@@ -32,6 +32,9 @@
 // --- messaging ---
 #include "messaging/u_Chat.h"
 #include "messaging/u_NotificadorChat.h"
+// --- scanning ---
+#include "scanning/U_Digitalizacao.h"
+#include "scanning/U_Tipo_Digitalizacao.h"
 
 namespace {
 
@@ -83,4 +86,13 @@ void RegistrarTelas(TF_Principal& principal)
     Registrar<TFrmChat>(principal, "TFrmChat");
     // New-message check on the main window's timer (started at sign-in, stopped at sign-out).
     new TNotificadorChat(principal.Contexto(), principal.TimeNovoChat_Etapa1, &principal);
+    // --- scanning ---
+    Registrar<TF_Digitalizacao>(principal, "TF_Digitalizacao");
+    Registrar<TF_Tipo_Digitalizacao>(principal, "TF_Tipo_Digitalizacao");
+    principal.AbrirDigitalizacao = [&principal](QWidget* pai, const QString& codigo) {
+        auto* tela = new TF_Digitalizacao(principal.Contexto(), pai);
+        tela->setWindowModality(Qt::ApplicationModal);
+        tela->EdtCodPaciente->setText(codigo);
+        tela->show();
+    };
 }

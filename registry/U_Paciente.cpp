@@ -64,8 +64,12 @@ TF_Paciente::TF_Paciente(TContexto contexto, QWidget* parent)
 
     BtnDigitalizar = new QPushButton(QStringLiteral("Digitalizações"), this);
     BtnDigitalizar->setObjectName(QStringLiteral("BtnDigitalizar"));
-    // The scanning screen is not part of the program yet.
-    BtnDigitalizar->setEnabled(false);
+    // The scanning screen, when it is part of the program, for the highlighted patient.
+    BtnDigitalizar->setEnabled(FContexto.Principal && FContexto.Principal->AbrirDigitalizacao);
+    connect(BtnDigitalizar, &QPushButton::clicked, this, [this] {
+        if (const int linha = Grade->LinhaAtual(); linha >= 0 && FContexto.Principal->AbrirDigitalizacao)
+            FContexto.Principal->AbrirDigitalizacao(this, Grade->Texto(linha, QStringLiteral("Codigo")));
+    });
     if (QBoxLayout* rodape = LayoutDe(layout(), BtnSair))
         rodape->insertWidget(0, BtnDigitalizar);
 

@@ -344,8 +344,8 @@ QWidget* TF_Atendimento::MontarAgendar()
             return;
         }
         Status(false);
-        if (FContexto.Principal)
-            FContexto.Principal->AbrirTela(QStringLiteral("TF_Digitalizacao"));
+        if (FContexto.Principal && FContexto.Principal->AbrirDigitalizacao)
+            FContexto.Principal->AbrirDigitalizacao(this, EdtCodPaciente->text());
     });
     auto* editar = Imagem(GpBoxAgendar, "ImgEditarPaciente", QStringLiteral("Editar Cadastro"), QStringLiteral("Editar"));
     connect(editar, &QToolButton::clicked, this, [this] {

@@ -27,7 +27,8 @@ const QList<TTabelaCatalogo>& CatalogoImagens()
              {"Observacao", "Varchar(300)"},
          },
          {},
-         {}},
+         // The entry list and the consultation screen's count look entries up by patient.
+         {{"IX_KV_Clinica_Digitalizacao_Paciente", "Ordem_Paciente", false}}},
     };
     return catalogo;
 }

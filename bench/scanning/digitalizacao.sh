@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The image archive's figures on SQLite and on a private PostgreSQL (or on the one
+# whose port is in QUELVORA_TESTE_PGPORTA).
+#   bench/scanning/digitalizacao.sh [path/to/bench_digitalizacao] [entries]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+PROGRAMA=${1:-build/bench/scanning/bench_digitalizacao}
+if [ -z "${QUELVORA_TESTE_PGPORTA:-}" ]; then
+  . scripts/pg-privado.sh
+  pg_privado_iniciar
+  export QUELVORA_TESTE_PGPORTA=$PGPORTA
+fi
+"$PROGRAMA" ${2:-10000} 2> >(grep -v '^NOTICE:' >&2)
