@@ -23,6 +23,8 @@
 #include "scheduling/U_Atendimento.h"
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
+#include "consultation/U_Consulta.h"
+#include "consultation/U_Texto_Predefinido.h"
 
 namespace {
 
@@ -64,4 +66,15 @@ void RegistrarTelas(TF_Principal& principal)
     });
     // --- consultation ---
     Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
+    Registrar<TF_Texto_Predefinido>(principal, "TF_Texto_Predefinido");
+    principal.RegistrarTela(QStringLiteral("TF_Consulta"), [&principal](TContexto& c) -> QWidget* {
+        auto* consulta = new TF_Consulta(c);
+        consulta->AbrirPreConsulta = [&c, consulta](int atendimento, int formulario) {
+            TF_PreConsulta janela(c, 0, atendimento, formulario, consulta);
+            janela.exec();
+        };
+        // Its own way in needs no permission.
+        consulta->AbrirTextoPredefinido = [&principal] { principal.AbrirTela(QStringLiteral("TF_Texto_Predefinido")); };
+        return consulta;
+    });
 }
