@@ -806,6 +806,9 @@ void TF_Consulta::closeEvent(QCloseEvent* e)
 
 bool TF_Consulta::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Filters are installed while the window is still being built.
+    if (!MmObservacao || !PgCtrlPrescricao)
+        return QMainWindow::eventFilter(objeto, evento);
     const QEvent::Type tipo = evento->type();
     if ((objeto == LblPacienteSelecionados || objeto == LblPacienteCodigo) && tipo == QEvent::MouseButtonRelease) {
         MostrarDadosPaciente();

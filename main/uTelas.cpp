@@ -24,6 +24,8 @@
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
 #include "consultation/U_Consulta.h"
+#include "consultation/U_PainelChamadas.h"
+#include "consultation/U_PainelChamados.h"
 #include "consultation/U_Texto_Predefinido.h"
 
 namespace {
@@ -77,4 +79,16 @@ void RegistrarTelas(TF_Principal& principal)
         consulta->AbrirTextoPredefinido = [&principal] { principal.AbrirTela(QStringLiteral("TF_Texto_Predefinido")); };
         return consulta;
     });
+    Registrar<TF_PainelChamadas>(principal, "TF_PainelChamadas");
+    // The reception's calls, for profiles that show them.
+    auto* chamados = new TPainelChamados(principal.Contexto(), &principal);
+    principal.addDockWidget(Qt::RightDockWidgetArea, chamados);
+    chamados->hide();
+    QObject::connect(&principal, &TF_Principal::SessaoIniciada, chamados, [&principal, chamados] {
+        if (principal.Contexto().Sessao.FExibirTelaChamado)
+            chamados->Iniciar();
+        else
+            chamados->Parar();
+    });
+    QObject::connect(&principal, &TF_Principal::SessaoEncerrada, chamados, &TPainelChamados::Parar);
 }
