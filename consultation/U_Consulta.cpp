@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -72,8 +74,8 @@ TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
     auto* raiz = new QHBoxLayout(centro);
     raiz->setContentsMargins(4, 4, 4, 4);
     auto* esquerda = new QWidget(centro);
-    esquerda->setMinimumWidth(470);
-    esquerda->setMaximumWidth(560);
+    esquerda->setMinimumWidth(520);
+    esquerda->setMaximumWidth(600);
     auto* layoutEsquerda = new QVBoxLayout(esquerda);
     layoutEsquerda->setContentsMargins(0, 0, 0, 0);
     MontarEsquerda(esquerda, layoutEsquerda);
@@ -108,6 +110,9 @@ TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
     LayoutFila();
     LimparSelecao(true);
     LblAtualizando->clear();
+    // Maximised; the geometry too, for desktops without a window manager to do it.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -454,6 +459,8 @@ void TF_Consulta::PreencherGrade(int lista)
             valores << l.PreConsulta;
         for (int c = 0; c < valores.size(); ++c) {
             auto* item = new QTableWidgetItem(valores.at(c));
+            if (c == 1)
+                item->setToolTip(valores.at(c));
             if (pintar) {
                 item->setForeground(Qt::black);
                 if (r % 2 == 1)

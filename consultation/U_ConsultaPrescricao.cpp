@@ -347,13 +347,8 @@ bool TPaginaPrescricao::GravarPrescricao()
     ImgGravaPrescricao->hide();
     ImgCancelarPrescricao->hide();
     for (int i = 0; i < FLista.size(); ++i)
-        if (FLista.at(i).Ordem == FAtual) {
-            const bool emAndamento = FEmAndamento;
-            // A prescription just added to a finished consultation stays editable.
-            FEmAndamento = FEmAndamento || RichAreaPrescricao->isEnabled() || FFinalizada;
+        if (FLista.at(i).Ordem == FAtual)
             SelecionarPrescricao(i);
-            FEmAndamento = emAndamento;
-        }
     MostrarImpressao(true);
     emit Mensagem(1, QStringLiteral("Prescrição gravada"));
     return true;

@@ -8,6 +8,8 @@
 
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +40,7 @@ TF_PainelChamadas::TF_PainelChamadas(TContexto contexto, QWidget* parent)
     LblPaciente->setAlignment(Qt::AlignCenter);
     LblPaciente->setWordWrap(true);
     LblPaciente->setStyleSheet(QStringLiteral("font-size: 64pt; font-weight: bold;"));
+    LblPaciente->setMinimumHeight(220);
     raiz->addWidget(LblPaciente, 3);
     LblProfissional = new QLabel(this);
     LblProfissional->setObjectName(QStringLiteral("LblProfissional"));
@@ -67,6 +70,8 @@ TF_PainelChamadas::TF_PainelChamadas(TContexto contexto, QWidget* parent)
     FSonda->Limite = 1 + Anteriores;
     connect(FSonda->Leitor(), &TLeitorChamados::Recentes, this, &TF_PainelChamadas::Receber);
     FSonda->Iniciar();
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->geometry());
     setWindowState(Qt::WindowFullScreen);
 }
 

@@ -63,6 +63,10 @@ TPainelTextoPredefinido::TPainelTextoPredefinido(TConexao& conexao, QWidget* par
     raiz->addLayout(botoes);
 
     connect(ListTipos, &QListWidget::currentRowChanged, this, &TPainelTextoPredefinido::SelecionarTipo);
+    connect(ListTipos, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+        if (FCarregados.isEmpty())
+            SelecionarTipo(ListTipos->row(i));
+    });
     connect(DBGridTitulos, &QTableWidget::currentCellChanged, this, [this](int linha) { SelecionarTitulo(linha); });
     connect(DBGridTitulos, &QTableWidget::cellDoubleClicked, this, [this] { Confirmar(); });
     connect(EdtBuscar, &QLineEdit::textChanged, this, &TPainelTextoPredefinido::Filtrar);
@@ -83,6 +87,8 @@ void TPainelTextoPredefinido::Abrir()
     ListTipos->clear();
     for (const TTipoTexto& t : FTipos)
         ListTipos->addItem(t.Nome);
+    // No type chosen yet: the first click, even on the first row, loads its titles.
+    ListTipos->setCurrentRow(-1);
     FCarregados.clear();
     EdtBuscar->clear();
     Filtrar();
