@@ -1,6 +1,9 @@
 #include "uChamados.h"
 
 #include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
+
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -45,7 +48,34 @@ QList<TChamado> TChamados::Ler(const QString& sql, const QDate& dia, int depoisD
 
 QList<TChamado> TChamados::NaoLidos(const QDate& dia)
 {
-    return Ler(Sql_NaoLidos(), dia, -1, 0);
+    if (!FConexao.Conectado())
+        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    if (!FPreparada) {
+        FNaoLidos = QSqlQuery(FConexao.Db());
+        FNaoLidos.setForwardOnly(true);
+        if (!FNaoLidos.prepare(Sql_NaoLidos()))
+            throw TErroBanco(FNaoLidos.lastError().text());
+        FPreparada = true;
+    }
+    const TDialeto& d = FConexao.Dialeto();
+    FNaoLidos.bindValue(QStringLiteral(":dia"), d.ParaBanco(dia));
+    FNaoLidos.bindValue(QStringLiteral(":seguinte"), d.ParaBanco(dia.addDays(1)));
+    if (!FNaoLidos.exec()) {
+        FPreparada = false;
+        throw TErroBanco(FNaoLidos.lastError().text());
+    }
+    return LerLinhas(FNaoLidos);
+}
+
+QList<TChamado> TChamados::LerLinhas(QSqlQuery& q)
+{
+    const TDialeto& d = FConexao.Dialeto();
+    QList<TChamado> r;
+    while (q.next())
+        r << TChamado{q.value(0).toInt(), d.LerDataHora(q.value(1)), q.value(3).toString(), q.value(4).toString(),
+                      TDialeto::LerBool(q.value(2))};
+    q.finish();
+    return r;
 }
 
 QList<TChamado> TChamados::Recentes(const QDate& dia, int depoisDe, int limite)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 class TConexao;
@@ -47,5 +48,9 @@ public:
 
 private:
     QList<TChamado> Ler(const QString& sql, const QDate& dia, int depoisDe, int limite);
+    QList<TChamado> LerLinhas(QSqlQuery& q);
     TConexao& FConexao;
+    // The poll runs every few seconds: prepared once.
+    QSqlQuery FNaoLidos;
+    bool FPreparada = false;
 };

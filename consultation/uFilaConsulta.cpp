@@ -4,6 +4,7 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/db/uTransacao.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
@@ -81,51 +82,73 @@ QDate TFilaConsulta::Hoje()
     return d.isValid() ? d : QDate::currentDate();
 }
 
+QSqlQuery& TFilaConsulta::Executar(int chave, const QString& sql, const QVariantMap& params)
+{
+    if (!FConexao.Conectado())
+        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    auto it = FPreparadas.find(chave);
+    if (it == FPreparadas.end()) {
+        QSqlQuery q(FConexao.Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw TErroBanco(q.lastError().text());
+        it = FPreparadas.insert(chave, q);
+    }
+    QSqlQuery& q = it.value();
+    for (auto p = params.cbegin(); p != params.cend(); ++p)
+        q.bindValue(QLatin1Char(':') + p.key(), FConexao.Dialeto().ParaBanco(p.value()));
+    if (!q.exec()) {
+        const QString erro = q.lastError().text();
+        // A statement that failed (a lost connection) is prepared again next time.
+        FPreparadas.erase(it);
+        throw TErroBanco(erro);
+    }
+    FConexao.ContarComando();
+    return q;
+}
+
 QList<TLinhaConsulta> TFilaConsulta::Carregar(TListaConsulta lista, int profissional, const QDate& dia)
 {
-    TConsulta q(FConexao, Sql_Lista(lista));
-    q.Param(QStringLiteral("profissional"), profissional)
-        .Param(QStringLiteral("dia"), dia)
-        .Param(QStringLiteral("seguinte"), dia.addDays(1))
-        .Executar();
+    QSqlQuery& q = Executar(static_cast<int>(lista), Sql_Lista(lista),
+                            {{QStringLiteral("profissional"), profissional}, {QStringLiteral("dia"), dia},
+                             {QStringLiteral("seguinte"), dia.addDays(1)}});
     const TDialeto& d = FConexao.Dialeto();
     QList<TLinhaConsulta> linhas;
-    if (!q.Proximo())
+    if (!q.next()) {
+        q.finish();
         return linhas;
+    }
     // Positions once; reading by name would rebuild the record for every cell.
-    const int cOrdem = q.IndiceColuna(QStringLiteral("Ordem")), cPosicao = q.IndiceColuna(QStringLiteral("Posicao")),
-              cPaciente = q.IndiceColuna(QStringLiteral("Ordem_Paciente")),
-              cNome = q.IndiceColuna(QStringLiteral("Paciente")), cEndereco = q.IndiceColuna(QStringLiteral("Endereco")),
-              cNumero = q.IndiceColuna(QStringLiteral("Numero")), cCep = q.IndiceColuna(QStringLiteral("Cep")),
-              cBairro = q.IndiceColuna(QStringLiteral("Bairro")), cCidade = q.IndiceColuna(QStringLiteral("Cidade")),
-              cEstado = q.IndiceColuna(QStringLiteral("Estado")), cRetorno = q.IndiceColuna(QStringLiteral("Retorno")),
-              cCortesia = q.IndiceColuna(QStringLiteral("Cortesia")),
-              cProcedimento = q.IndiceColuna(QStringLiteral("Procedimento")),
-              cPrioridade = q.IndiceColuna(QStringLiteral("Prioridade")),
-              cPre = q.IndiceColuna(QStringLiteral("Ordem_PreConsulta")),
-              cObservacao = q.IndiceColuna(QStringLiteral("Observacao")),
-              cResponsavel = q.IndiceColuna(QStringLiteral("Responsavel")),
-              cParentesco = q.IndiceColuna(QStringLiteral("Parentesco")),
-              cQueixas = q.IndiceColuna(QStringLiteral("Queixas_Paciente")),
-              cConduta = q.IndiceColuna(QStringLiteral("Conduta_Medica")),
-              cInicio = q.IndiceColuna(QStringLiteral("Hora_Inicio")), cFim = q.IndiceColuna(QStringLiteral("Hora_Fim")),
-              cData = q.IndiceColuna(QStringLiteral("Data_Agendado")),
-              cConvenio = q.IndiceColuna(QStringLiteral("Convenio")),
-              cPreTexto = q.IndiceColuna(QStringLiteral("PreConsulta"));
+    const QSqlRecord r = q.record();
+    auto coluna = [&](const char* nome) {
+        const int i = r.indexOf(QLatin1String(nome));
+        if (i < 0)
+            throw TErroBanco(QStringLiteral("Coluna não encontrada: ") + QLatin1String(nome));
+        return i;
+    };
+    const int cOrdem = coluna("Ordem"), cPosicao = coluna("Posicao"), cPaciente = coluna("Ordem_Paciente"),
+              cNome = coluna("Paciente"), cEndereco = coluna("Endereco"), cNumero = coluna("Numero"), cCep = coluna("Cep"),
+              cBairro = coluna("Bairro"), cCidade = coluna("Cidade"), cEstado = coluna("Estado"),
+              cRetorno = coluna("Retorno"), cCortesia = coluna("Cortesia"), cProcedimento = coluna("Procedimento"),
+              cPrioridade = coluna("Prioridade"), cPre = coluna("Ordem_PreConsulta"), cObservacao = coluna("Observacao"),
+              cResponsavel = coluna("Responsavel"), cParentesco = coluna("Parentesco"),
+              cQueixas = coluna("Queixas_Paciente"), cConduta = coluna("Conduta_Medica"), cInicio = coluna("Hora_Inicio"),
+              cFim = coluna("Hora_Fim"), cData = coluna("Data_Agendado"), cConvenio = coluna("Convenio"),
+              cPreTexto = coluna("PreConsulta");
     auto texto = [&](int i) {
-        const QVariant v = q.Valor(i);
+        const QVariant v = q.value(i);
         return v.isNull() ? QString() : v.toString();
     };
     auto hora = [&](int i) {
-        const QVariant v = q.Valor(i);
+        const QVariant v = q.value(i);
         return v.isNull() ? QString() : d.LerHora(v).toString(QStringLiteral("HH:mm:ss"));
     };
     do {
         TLinhaConsulta l;
-        l.Ordem = q.Valor(cOrdem).toInt();
-        if (!q.Valor(cPosicao).isNull())
-            l.Posicao = q.Valor(cPosicao).toInt();
-        l.Ordem_Paciente = q.Valor(cPaciente).toInt();
+        l.Ordem = q.value(cOrdem).toInt();
+        if (!q.value(cPosicao).isNull())
+            l.Posicao = q.value(cPosicao).toInt();
+        l.Ordem_Paciente = q.value(cPaciente).toInt();
         l.Paciente = texto(cNome);
         l.Endereco = texto(cEndereco);
         l.Numero = texto(cNumero);
@@ -137,30 +160,32 @@ QList<TLinhaConsulta> TFilaConsulta::Carregar(TListaConsulta lista, int profissi
         l.Cortesia = texto(cCortesia);
         l.Procedimento = texto(cProcedimento);
         l.Prioridade = texto(cPrioridade);
-        l.Ordem_PreConsulta = q.Valor(cPre).toInt();
+        l.Ordem_PreConsulta = q.value(cPre).toInt();
         l.Observacao = texto(cObservacao);
         l.Responsavel = texto(cResponsavel);
         l.Parentesco = texto(cParentesco);
-        l.Queixas_Paciente = q.Valor(cQueixas).toByteArray();
-        l.Conduta_Medica = q.Valor(cConduta).toByteArray();
+        l.Queixas_Paciente = q.value(cQueixas).toByteArray();
+        l.Conduta_Medica = q.value(cConduta).toByteArray();
         l.Hora_Inicio = hora(cInicio);
         l.Hora_Fim = hora(cFim);
         if (lista == TListaConsulta::Realizadas)
-            l.Data_Agendado = d.LerData(q.Valor(cData));
+            l.Data_Agendado = d.LerData(q.value(cData));
         l.Convenio = texto(cConvenio);
         l.PreConsulta = texto(cPreTexto);
         linhas << l;
-    } while (q.Proximo());
+    } while (q.next());
+    q.finish();
     return linhas;
 }
 
 bool TFilaConsulta::TemHistorico(int paciente, const QDate& dia)
 {
-    TConsulta q(FConexao, Sql_Historico());
-    return q.Param(QStringLiteral("paciente"), paciente)
-        .Param(QStringLiteral("dia"), dia)
-        .Param(QStringLiteral("seguinte"), dia.addDays(1))
-        .Abrir();
+    QSqlQuery& q = Executar(100, Sql_Historico(),
+                            {{QStringLiteral("paciente"), paciente}, {QStringLiteral("dia"), dia},
+                             {QStringLiteral("seguinte"), dia.addDays(1)}});
+    const bool tem = q.next();
+    q.finish();
+    return tem;
 }
 
 TDadosPaciente TFilaConsulta::DadosPaciente(int paciente)

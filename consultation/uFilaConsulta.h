@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -88,5 +90,9 @@ public:
     static QString Sql_Historico();
 
 private:
+    // The lists and the history check run again and again on one screen: each is
+    // prepared once and then only bound and run.
+    QSqlQuery& Executar(int chave, const QString& sql, const QVariantMap& params);
     TConexao& FConexao;
+    QHash<int, QSqlQuery> FPreparadas;
 };

@@ -4,26 +4,43 @@
 
 TLeitorChamados::TLeitorChamados(const TConfigBanco& config) : FConfig(config) {}
 
-TLeitorChamados::~TLeitorChamados() = default;
+TLeitorChamados::~TLeitorChamados()
+{
+    // The statements go before their connection.
+    FChamados.reset();
+}
 
 TConexao* TLeitorChamados::Conexao()
 {
     if (FConexao && FConexao->Conectado())
         return FConexao.get();
+    FChamados.reset();
     FConexao = std::make_unique<TConexao>(FConfig, nullptr);
     if (!FConexao->Conectado())
         throw TErroBanco(FConexao->UltimoErro());
     FConexao->UsarBase(QStringLiteral("KV_Principal"));
+    FChamados = std::make_unique<TChamados>(*FConexao);
+    FHoje = QDate();
     return FConexao.get();
+}
+
+QDate TLeitorChamados::Hoje()
+{
+    if (!FHoje.isValid() || FDesde.elapsed() > 60000) {
+        FHoje = FChamados->Hoje();
+        FDesde.start();
+    }
+    return FHoje;
 }
 
 void TLeitorChamados::LerNaoLidos()
 {
     try {
-        TChamados chamados(*Conexao());
-        emit NaoLidos(chamados.NaoLidos(chamados.Hoje()));
+        Conexao();
+        emit NaoLidos(FChamados->NaoLidos(Hoje()));
     } catch (const TErroBanco& e) {
         // A lost connection is made again on the next read.
+        FChamados.reset();
         FConexao.reset();
         emit Falhou(e.Mensagem());
     }
@@ -32,10 +49,11 @@ void TLeitorChamados::LerNaoLidos()
 void TLeitorChamados::LerRecentes(int depoisDe, int limite)
 {
     try {
-        TChamados chamados(*Conexao());
-        const int modo = static_cast<int>(chamados.ModoNome());
-        emit Recentes(chamados.Recentes(chamados.Hoje(), depoisDe, limite), modo);
+        Conexao();
+        const int modo = static_cast<int>(FChamados->ModoNome());
+        emit Recentes(FChamados->Recentes(Hoje(), depoisDe, limite), modo);
     } catch (const TErroBanco& e) {
+        FChamados.reset();
         FConexao.reset();
         emit Falhou(e.Mensagem());
     }

@@ -3,6 +3,7 @@
 #include "platform/db/uConexao.h"
 #include "uChamados.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 
@@ -28,8 +29,13 @@ signals:
 
 private:
     TConexao* Conexao();
+    // The server's date, read again every minute: each poll is then one statement.
+    QDate Hoje();
     TConfigBanco FConfig;
     std::unique_ptr<TConexao> FConexao;
+    std::unique_ptr<TChamados> FChamados;
+    QDate FHoje;
+    QElapsedTimer FDesde;
 };
 
 class QThread;

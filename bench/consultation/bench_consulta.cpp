@@ -2,7 +2,7 @@
 // years (and one call per consultation), on SQLite and on PostgreSQL
 // (QUELVORA_TESTE_PGPORTA names the server; without it only SQLite runs). Prints, per
 // engine, each of the four lists and the history check through TFilaConsulta beside
-// its statement bare, the reception's poll of 50 desks beside its statement bare, and
+// its statement bare (prepared once, every value of every row fetched), the reception's poll of 50 desks beside its statement bare, and
 // the history check without its index.
 //
 //   bench_consulta [consultations]        (default 100000)
@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 namespace {
@@ -114,9 +115,13 @@ int Bare(TConexao& c, QSqlQuery& q, const QVariantMap& p)
         q.bindValue(QLatin1Char(':') + it.key(), c.Dialeto().ParaBanco(it.value()));
     if (!q.exec())
         throw TErroBanco(q.lastError().text());
+    // Every value is fetched, as any reader of the rows must.
     int n = 0;
-    while (q.next())
+    while (q.next()) {
+        for (int i = 0, k = q.record().count(); i < k; ++i)
+            q.value(i);
         ++n;
+    }
     return n;
 }
 
