@@ -3,6 +3,7 @@
 #include "app/uGerais.h"
 #include "consultation/U_Consulta.h"
 #include "consultation/U_ConsultaPrescricao.h"
+#include "consultation/U_PainelChamadas.h"
 #include "consultation/U_PainelChamados.h"
 #include "consultation/U_PainelTextoPredefinido.h"
 #include "consultation/U_Texto_Predefinido.h"
@@ -253,6 +254,42 @@ private slots:
         QTRY_COMPARE(mesa1.Chamados().size(), 0);
         mesa1.Parar();
         mesa2.Parar();
+    }
+
+    // The waiting room: what was called before it opened is the starting point, each
+    // new call shows once, the patient as the parameter says.
+    void painelDaSalaDeEspera()
+    {
+        TDialogosTesteEscopo dialogos;
+        auto chamar = [&](const QString& nome) {
+            static int codigo = 800;
+            const int paciente = F.NovoPaciente(++codigo, nome);
+            F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Chamado (Ordem_Profissional, Ordem_Paciente) VALUES (:pr, :pa)"),
+                       {{QStringLiteral("pr"), FProf}, {QStringLiteral("pa"), paciente}});
+        };
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Parametros SET Painel_Chamada_Nome = 1"));
+        chamar(QStringLiteral("ANA MARIA DA COSTA"));
+        TF_PainelChamadas painel(Contexto());
+        QTRY_COMPARE(painel.LblPaciente->text(), QStringLiteral("ANA M. C."));
+        QCOMPARE(painel.LblProfissional->text(), QStringLiteral("Dra. Ana"));
+        const int primeiro = painel.Ultimo();
+        chamar(QStringLiteral("BRUNO ALVES"));
+        painel.Sonda()->Perguntar();
+        QTRY_COMPARE(painel.LblPaciente->text(), QStringLiteral("BRUNO A."));
+        QVERIFY(painel.Ultimo() > primeiro);
+        QVERIFY(painel.LblAnteriores[0]->text().contains(QStringLiteral("ANA M. C.")));
+        // Asking again brings nothing new: the same call is not shown twice.
+        painel.Sonda()->Perguntar();
+        QTest::qWait(300);
+        QVERIFY(painel.LblAnteriores[1]->text().isEmpty());
+        // Changing how patients show needs the parameters permission.
+        painel.DefinirModo(TModoNomePainel::Iniciais);
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Sem permissão para esse recurso!"));
+        F.Sessao.FParametrosTela_Perfil = true;
+        painel.DefinirModo(TModoNomePainel::Iniciais);
+        F.Sessao.FParametrosTela_Perfil = false;
+        QCOMPARE(painel.LblPaciente->text(), QStringLiteral("B. A."));
+        QCOMPARE(TChamados(F.C()).ModoNome(), TModoNomePainel::Iniciais);
     }
 };
 
