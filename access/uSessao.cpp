@@ -83,6 +83,7 @@ TSessao::TBusca TSessao::BuscarUsuario(const QString& codigo, QString* rotulo)
     FSessao.FPreConsulta_Perfil = q.Bool(QStringLiteral("PreConsulta"));
     FSessao.FAtendimento_Perfil = q.Bool(QStringLiteral("Atendimento"));
     FSessao.FDigitalizaFichaCliente_Perfil = q.Bool(QStringLiteral("DigitalizaFichaCliente"));
+    FSessao.FExibirTelaChamado = q.Bool(QStringLiteral("ExibirTelaChamado"));
     FSessao.FEdita_Pagamento = q.Bool(QStringLiteral("Edita_Pagamento"));
     FSessao.FAdministrador = q.Bool(QStringLiteral("Administrador"));
     FSessao.FOrdem_Unidade_Usuario = q.Nulo(QStringLiteral("Ordem_Unidade_Usuario")) ? QStringLiteral("0")

@@ -34,6 +34,7 @@ public:
     bool FDentista = false;
     bool FAtendimento_Perfil = false;
     bool FDigitalizaFichaCliente_Perfil = false;
+    bool FExibirTelaChamado = false;      // the reception's calls panel
 
     // Not part of the signed-in user: where the data root is (instance folders, Doc/, tmp/).
     QString FRaiz_Dados;

@@ -144,6 +144,7 @@ void TF_Principal::MontarMenu()
     ItemTela(consulta, QStringLiteral("Para Hoje ( F7 )"), QStringLiteral("TF_Consulta"),
              [this, &s] { return Exigir(s.FTipo_Usuario == u"2", SoProfissional); });
     ItemTela(consulta, QStringLiteral("Histórico"), QStringLiteral("TF_BuscaConsulta"), {});
+    ItemTela(consulta, QStringLiteral("Painel de Chamadas"), QStringLiteral("TF_PainelChamadas"), {});
     separador();
 
     QMenu* menuFinanceiro = barra->addMenu(QStringLiteral("Financeiro"));
@@ -391,11 +392,13 @@ void TF_Principal::Logar_Usuario()
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
     }
     AtualizarStatusSessao();
+    emit SessaoIniciada();
 }
 
 void TF_Principal::Deslogar_Usuario()
 {
     TimeNovoChat_Etapa1->stop();
+    emit SessaoEncerrada();
     if (!FContexto.Sessao.Logado())
         return;
     try {

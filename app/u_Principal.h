@@ -78,6 +78,13 @@ public:
     QString Painel(int i) const { return FPaineis.value(i) ? FPaineis[i]->text() : QString(); }
     void DefinirImagemFundo(const QString& base64);
 
+signals:
+    // After Logar_Usuario and before Deslogar_Usuario signs the user off (panels
+    // that follow the session start and stop on these).
+    void SessaoIniciada();
+    void SessaoEncerrada();
+
+public:
     QTimer* TimerAbertura;
     QTimer* TimeNovoChat_Etapa1;
     QListWidget* ListBoxInstancias;

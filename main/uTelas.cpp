@@ -35,6 +35,10 @@
 // --- scanning ---
 #include "scanning/U_Digitalizacao.h"
 #include "scanning/U_Tipo_Digitalizacao.h"
+#include "consultation/U_Consulta.h"
+#include "consultation/U_PainelChamadas.h"
+#include "consultation/U_PainelChamados.h"
+#include "consultation/U_Texto_Predefinido.h"
 
 namespace {
 
@@ -95,4 +99,27 @@ void RegistrarTelas(TF_Principal& principal)
         tela->EdtCodPaciente->setText(codigo);
         tela->show();
     };
+    Registrar<TF_Texto_Predefinido>(principal, "TF_Texto_Predefinido");
+    principal.RegistrarTela(QStringLiteral("TF_Consulta"), [&principal](TContexto& c) -> QWidget* {
+        auto* consulta = new TF_Consulta(c);
+        consulta->AbrirPreConsulta = [&c, consulta](int atendimento, int formulario) {
+            TF_PreConsulta janela(c, 0, atendimento, formulario, consulta);
+            janela.exec();
+        };
+        // Its own way in needs no permission.
+        consulta->AbrirTextoPredefinido = [&principal] { principal.AbrirTela(QStringLiteral("TF_Texto_Predefinido")); };
+        return consulta;
+    });
+    Registrar<TF_PainelChamadas>(principal, "TF_PainelChamadas");
+    // The reception's calls, for profiles that show them.
+    auto* chamados = new TPainelChamados(principal.Contexto(), &principal);
+    principal.addDockWidget(Qt::RightDockWidgetArea, chamados);
+    chamados->hide();
+    QObject::connect(&principal, &TF_Principal::SessaoIniciada, chamados, [&principal, chamados] {
+        if (principal.Contexto().Sessao.FExibirTelaChamado)
+            chamados->Iniciar();
+        else
+            chamados->Parar();
+    });
+    QObject::connect(&principal, &TF_Principal::SessaoEncerrada, chamados, &TPainelChamados::Parar);
 }

@@ -37,6 +37,9 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Habilitar_Caixa_Atendimento", "Bit Default 0"},
              // Largest chat attachment, in MB.
              {"Tamanho_Max_Arquivo_Chat", "Int Default 20"},
+             // --- consultation calls: how the waiting-room panel shows a patient
+             // (0 full name, 1 first name and initials, 2 initials only).
+             {"Painel_Chamada_Nome", "Int Default 0"},
          },
          {},
          {}},
@@ -234,7 +237,9 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
          },
          {},
          // The agenda reads a professional's bookings by day.
-         {{"IX_KV_Clinica_Consulta_Profissional_Data", "Ordem_Profissional, Data_Agendado", false}}},
+         {{"IX_KV_Clinica_Consulta_Profissional_Data", "Ordem_Profissional, Data_Agendado", false},
+          // --- consultation screen: the patient's earlier finished consultations.
+          {"IX_KV_Clinica_Consulta_Paciente_Data", "Ordem_Paciente, Data_Agendado", false}}},
         {"KV_Clinica_Consulta_Prescricao",
          {
              {"Ordem_Consulta", "Int"},
@@ -248,7 +253,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Data_Hora_Cancelamento", "DateTime"},
          },
          {},
-         {}},
+         // --- consultation screen: a consultation's prescriptions and their numbers.
+         {{"IX_KV_Clinica_Consulta_Prescricao_Consulta", "Ordem_Consulta, Codigo", false}}},
         {"KV_Clinica_PreConsulta",
          {
              {"Ordem_Usuario", "Int not null"},
@@ -268,7 +274,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Lida", "Bit Default 0"},
          },
          {},
-         {}},
+         // --- consultation calls: the reception polls the day's unread calls.
+         {{"IX_KV_Clinica_Chamado_Lida_Data", "Lida, Data_Hora", false}}},
         {"KV_Clinica_Texto_Pre_Definido_Tipo",
          {
              {"Nome", "Varchar(40) not null"},

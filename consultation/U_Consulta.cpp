@@ -1,0 +1,876 @@
+#include "U_Consulta.h"
+
+#include "U_ConsultaPrescricao.h"
+#include "app/uParametrosSql.h"
+#include "platform/db/uErroBanco.h"
+#include "platform/rtf/uRtf.h"
+#include "platform/ui/uDialogos.h"
+#include "uIdade.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Branco = QStringLiteral("QTextEdit { background: white; }");
+const QString Cinza = QStringLiteral("QTextEdit { background: #F5F5F5; }");
+const QColor Teal(0x00, 0x80, 0x80);
+const QColor Marrom(0x80, 0x00, 0x00);
+const QString TextoFinalizar = QStringLiteral("Finalizar Consulta");
+const QString TextoIniciar = QStringLiteral("Iniciar Consulta");
+const char* const Titulos[] = {"NORMAL", "PRIORIDADE", "REALIZADAS", "Pré-Consulta Pendente"};
+const char* const Nomes[] = {"DBGridNormal", "DBGridPrioridade", "DBGridRealizadas", "DBGridPreConsulta"};
+
+QToolButton* Botao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica);
+    return b;
+}
+
+QLabel* Rotulo(QWidget* pai, const QString& nome)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    return l;
+}
+
+void Colorir(QLabel* l, const QString& texto, const QColor& cor)
+{
+    l->setText(texto);
+    l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(cor.name()));
+}
+
+} // namespace
+
+TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
+    : QMainWindow(parent), FContexto(contexto), FFila(contexto.Conexao)
+{
+    setObjectName(QStringLiteral("TF_Consulta"));
+    setWindowTitle(QStringLiteral("Consultas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* centro = new QWidget(this);
+    auto* raiz = new QHBoxLayout(centro);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* esquerda = new QWidget(centro);
+    esquerda->setMinimumWidth(520);
+    esquerda->setMaximumWidth(600);
+    auto* layoutEsquerda = new QVBoxLayout(esquerda);
+    layoutEsquerda->setContentsMargins(0, 0, 0, 0);
+    MontarEsquerda(esquerda, layoutEsquerda);
+    raiz->addWidget(esquerda);
+    raiz->addWidget(MontarDireita(centro), 1);
+    setCentralWidget(centro);
+    MontarMenu();
+
+    QStatusBar* barra = statusBar();
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new QLabel(barra);
+        p->setObjectName(QStringLiteral("StatusBar1_Painel%1").arg(i));
+        p->setMinimumWidth(250);
+        barra->addWidget(p, i == 2 ? 1 : 0);
+        FPaineis << p;
+    }
+
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, &TF_Consulta::Atualizar);
+
+    // Opening: read the obligations, load every list once, then the queue layout.
+    LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    Prescricao->Limpar();
+    AcRecortar->setEnabled(false);
+    AcCopiar->setEnabled(false);
+    AcColar->setEnabled(false);
+    FObrigacoes = FFila.Obrigacoes();
+    FHoje = FFila.Hoje();
+    for (int i = 0; i < NListas; ++i)
+        Carregar(i);
+    LayoutFila();
+    LimparSelecao(true);
+    LblAtualizando->clear();
+    // Maximised; the geometry too, for desktops without a window manager to do it.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+}
+
+TF_Consulta::~TF_Consulta() = default;
+
+// --- building ----------------------------------------------------------------------
+
+void TF_Consulta::MontarEsquerda(QWidget* pai, QVBoxLayout* layout)
+{
+    auto* botoes = new QHBoxLayout;
+    ImgAtualizarTela = Botao(pai, QStringLiteral("ImgAtualizarTela"), QStringLiteral("Atualizar"),
+                             QStringLiteral("Atualizar Tela ( F5 )"));
+    ImgExibirConsultasRealizadas = Botao(pai, QStringLiteral("ImgExibirConsultasRealizadas"), QStringLiteral("Realizadas"),
+                                         QStringLiteral("Expandir Consultas Realizadas"));
+    ImgOcultarConsultasRealizadas = Botao(pai, QStringLiteral("ImgOcultarConsultasRealizadas"), QStringLiteral("Restaurar"),
+                                          QStringLiteral("Restaurar"));
+    ImgExibirPreConsultas = Botao(pai, QStringLiteral("ImgExibirPreConsultas"), QStringLiteral("Pré-Consultas"),
+                                  QStringLiteral("Pré-Consultas Pendentes"));
+    for (QToolButton* b : {ImgAtualizarTela, ImgExibirConsultasRealizadas, ImgOcultarConsultasRealizadas, ImgExibirPreConsultas})
+        botoes->addWidget(b);
+    LblAtualizando = Rotulo(pai, QStringLiteral("LblAtualizando"));
+    botoes->addWidget(LblAtualizando, 1);
+    layout->addLayout(botoes);
+    connect(ImgAtualizarTela, &QToolButton::clicked, this, &TF_Consulta::Atualizar);
+    connect(ImgExibirConsultasRealizadas, &QToolButton::clicked, this, &TF_Consulta::LayoutRealizadas);
+    connect(ImgOcultarConsultasRealizadas, &QToolButton::clicked, this, &TF_Consulta::LayoutRestaurado);
+    connect(ImgExibirPreConsultas, &QToolButton::clicked, this, &TF_Consulta::LayoutPreConsultas);
+
+    FLayoutListas = new QVBoxLayout;
+    for (int i = 0; i < NListas; ++i) {
+        auto* painel = new QWidget(pai);
+        auto* v = new QVBoxLayout(painel);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        auto* titulo = new QLabel(QString::fromUtf8(Titulos[i]), painel);
+        titulo->setAlignment(Qt::AlignCenter);
+        titulo->setStyleSheet(QStringLiteral("background: #35466E; color: white; font-weight: bold; padding: 2px;"));
+        v->addWidget(titulo);
+        const bool longa = i == LRealizadas || i == LPreConsulta;
+        auto* g = new QTableWidget(0, longa ? 7 : 6, painel);
+        g->setObjectName(QString::fromLatin1(Nomes[i]));
+        QStringList cab{QStringLiteral("Posição"), QStringLiteral("Paciente"), QStringLiteral("Retorno"),
+                        QStringLiteral("Cortesia"), QStringLiteral("Procedimento")};
+        cab << (longa ? QStringList{QStringLiteral("Prioridade"), QStringLiteral("Data ")} : QStringList{QStringLiteral("Pré-Consulta")});
+        g->setHorizontalHeaderLabels(cab);
+        g->verticalHeader()->hide();
+        g->verticalHeader()->setDefaultSectionSize(20);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: #DCDFF1; color: blue; }"));
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        v->addWidget(g, 1);
+        DBGrid[i] = g;
+        PnlLista[i] = painel;
+        FLayoutListas->addWidget(painel);
+        connect(g, &QTableWidget::cellClicked, this, [this, i](int linha) { Selecionar(i, linha); });
+        if (i == LNormal || i == LPrioridade)
+            connect(g, &QTableWidget::cellDoubleClicked, this, [this, i](int linha) {
+                if (FLinhas[i].isEmpty())
+                    return;
+                if (FConsulta != FLinhas[i].value(linha).Ordem && !FEmAndamento)
+                    Selecionar(i, linha);
+                IniciarOuFinalizar();
+            });
+    }
+    layout->addLayout(FLayoutListas, 1);
+}
+
+QWidget* TF_Consulta::MontarDireita(QWidget* pai)
+{
+    auto* direita = new QWidget(pai);
+    auto* v = new QVBoxLayout(direita);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    PnlTopConsulta = new QFrame(direita);
+    PnlTopConsulta->setObjectName(QStringLiteral("PnlTopConsulta"));
+    static_cast<QFrame*>(PnlTopConsulta)->setFrameShape(QFrame::StyledPanel);
+    auto* cab = new QGridLayout(PnlTopConsulta);
+    auto rotuloFixo = [&](const QString& t, int l, int c) {
+        auto* r = new QLabel(t, PnlTopConsulta);
+        r->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        cab->addWidget(r, l, c);
+    };
+    rotuloFixo(QStringLiteral("Paciente:"), 0, 0);
+    LblPacienteSelecionados = Rotulo(PnlTopConsulta, QStringLiteral("LblPacienteSelecionados"));
+    LblPacienteSelecionados->setToolTip(QStringLiteral("Exibir dados do cadastro"));
+    LblPacienteSelecionados->setCursor(Qt::PointingHandCursor);
+    LblPacienteSelecionados->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold; color: #35466E;"));
+    LblPacienteSelecionados->installEventFilter(this);
+    cab->addWidget(LblPacienteSelecionados, 0, 1, 1, 3);
+    LblPacienteCodigo = Rotulo(PnlTopConsulta, QStringLiteral("LblPacienteCodigo"));
+    LblPacienteCodigo->setToolTip(QStringLiteral("Exibir dados do cadastro"));
+    LblPacienteCodigo->installEventFilter(this);
+    cab->addWidget(LblPacienteCodigo, 0, 4);
+    rotuloFixo(QStringLiteral("Convênio:"), 1, 0);
+    LblConvenio = Rotulo(PnlTopConsulta, QStringLiteral("LblConvenio"));
+    cab->addWidget(LblConvenio, 1, 1);
+    rotuloFixo(QStringLiteral("Tipo:"), 1, 2);
+    LblTipo = Rotulo(PnlTopConsulta, QStringLiteral("LblTipo"));
+    cab->addWidget(LblTipo, 1, 3);
+    rotuloFixo(QStringLiteral("Retorno:"), 1, 4);
+    LblRetorno = Rotulo(PnlTopConsulta, QStringLiteral("LblRetorno"));
+    cab->addWidget(LblRetorno, 1, 5);
+    rotuloFixo(QStringLiteral("Sexo"), 2, 0);
+    LblSexo = Rotulo(PnlTopConsulta, QStringLiteral("LblSexo"));
+    cab->addWidget(LblSexo, 2, 1);
+    rotuloFixo(QStringLiteral("Data Nascimento"), 2, 2);
+    LblDataNascimento = Rotulo(PnlTopConsulta, QStringLiteral("LblDataNascimento"));
+    cab->addWidget(LblDataNascimento, 2, 3);
+    LblIdade = Rotulo(PnlTopConsulta, QStringLiteral("LblIdade"));
+    cab->addWidget(LblIdade, 2, 4, 1, 2);
+    rotuloFixo(QStringLiteral("Observação do Cadastro:"), 3, 0);
+    LblObservacaoCadastro = Rotulo(PnlTopConsulta, QStringLiteral("LblObservacaoCadastro"));
+    LblObservacaoCadastro->setWordWrap(true);
+    cab->addWidget(LblObservacaoCadastro, 3, 1, 1, 5);
+    LblObservacao = Rotulo(PnlTopConsulta, QStringLiteral("LblObservacao"));
+    LblObservacao->setText(QStringLiteral("OBS"));
+    LblObservacao->setStyleSheet(QStringLiteral("color: white; background: #FF3737; font-weight: bold; padding: 2px 6px;"));
+    LblObservacao->installEventFilter(this);
+    cab->addWidget(LblObservacao, 0, 5);
+    LblVizualizarPreConsulta = Rotulo(PnlTopConsulta, QStringLiteral("LblVizualizarPreConsulta"));
+    LblVizualizarPreConsulta->setText(QStringLiteral("<a href='#'>Visualizar Pré-Consulta</a>"));
+    connect(LblVizualizarPreConsulta, &QLabel::linkActivated, this, &TF_Consulta::VisualizarPreConsulta);
+    cab->addWidget(LblVizualizarPreConsulta, 4, 0, 1, 2);
+
+    auto* acoes = new QHBoxLayout;
+    ImgChamarPaciente = Botao(PnlTopConsulta, QStringLiteral("ImgChamarPaciente"), QStringLiteral("Chamar Paciente"),
+                              QStringLiteral("Chamar Paciente"));
+    ImgIniciarConsulta = Botao(PnlTopConsulta, QStringLiteral("ImgIniciarConsulta"), TextoIniciar, TextoIniciar);
+    ImgCancelar = Botao(PnlTopConsulta, QStringLiteral("ImgCancelar"), QStringLiteral("Cancelar Consulta"),
+                        QStringLiteral("Cancelar Consulta"));
+    ImgExibirHistorico = Botao(PnlTopConsulta, QStringLiteral("ImgExibirHistorico"), QStringLiteral("Histórico"),
+                               QStringLiteral("Exibir Histórico"));
+    ImgExibirDigitalizacoes = Botao(PnlTopConsulta, QStringLiteral("ImgExibirDigitalizacoes"), QStringLiteral("Digitalizações"),
+                                    QStringLiteral("Exibir Digitalizações"));
+    ImgChat = Botao(PnlTopConsulta, QStringLiteral("ImgChat"), QStringLiteral("Chat"), QStringLiteral("Inciar Chat"));
+    for (QToolButton* b : {ImgChamarPaciente, ImgIniciarConsulta, ImgCancelar, ImgExibirHistorico, ImgExibirDigitalizacoes, ImgChat})
+        acoes->addWidget(b);
+    acoes->addStretch();
+    cab->addLayout(acoes, 4, 2, 1, 4);
+    // The history, scanning and chat screens come later.
+    ImgExibirHistorico->hide();
+    ImgExibirDigitalizacoes->hide();
+    ImgChat->hide();
+    connect(ImgChamarPaciente, &QToolButton::clicked, this, &TF_Consulta::ChamarPaciente);
+    connect(ImgIniciarConsulta, &QToolButton::clicked, this, &TF_Consulta::IniciarOuFinalizar);
+    connect(ImgCancelar, &QToolButton::clicked, this, [this] { Cancelar(); });
+    v->addWidget(PnlTopConsulta);
+
+    PgCtrlPrescricao = new QTabWidget(direita);
+    PgCtrlPrescricao->setObjectName(QStringLiteral("PgCtrlPrescricao"));
+    PgCtrlPrescricao->addTab(MontarFicha(), QStringLiteral("Ficha Ambulatorial"));
+    Prescricao = new TPaginaPrescricao(FContexto, PgCtrlPrescricao);
+    PgCtrlPrescricao->addTab(Prescricao, QStringLiteral("Receita / Prescrição"));
+    connect(PgCtrlPrescricao, &QTabWidget::currentChanged, this, [this](int i) {
+        if (PgCtrlPrescricao->widget(i) == Prescricao)
+            Prescricao->Carregar();
+        else
+            Prescricao->Limpar();
+    });
+    connect(Prescricao, &TPaginaPrescricao::Mensagem, this, &TF_Consulta::Status);
+    connect(Prescricao, &TPaginaPrescricao::PaginasHabilitadas, this, [this](bool sim) {
+        for (int i = 0; i < PgCtrlPrescricao->count(); ++i)
+            PgCtrlPrescricao->widget(i)->setEnabled(sim || PgCtrlPrescricao->widget(i) == Prescricao);
+        PgCtrlPrescricao->tabBar()->setEnabled(sim);
+        Prescricao->RichAreaPrescricao->setEnabled(sim && Prescricao->RichAreaPrescricao->isEnabled());
+    });
+    v->addWidget(PgCtrlPrescricao, 1);
+    v->addStretch(0);
+
+    PnlDadosPaciente = new QFrame(direita);
+    PnlDadosPaciente->setObjectName(QStringLiteral("PnlDadosPaciente"));
+    static_cast<QFrame*>(PnlDadosPaciente)->setFrameShape(QFrame::Box);
+    PnlDadosPaciente->setAutoFillBackground(true);
+    PnlDadosPaciente->setStyleSheet(QStringLiteral("QFrame#PnlDadosPaciente { background: #FFFFE1; }"));
+    auto* dados = new QHBoxLayout(PnlDadosPaciente);
+    LblDados = Rotulo(PnlDadosPaciente, QStringLiteral("LblDados"));
+    LblDados->installEventFilter(this);
+    dados->addWidget(LblDados, 1);
+    auto* x = new QToolButton(PnlDadosPaciente);
+    x->setObjectName(QStringLiteral("BtnFecharDados"));
+    x->setText(QStringLiteral("X"));
+    connect(x, &QToolButton::clicked, PnlDadosPaciente, &QWidget::hide);
+    dados->addWidget(x, 0, Qt::AlignTop);
+    PnlDadosPaciente->hide();
+
+    MmObservacao = new QPlainTextEdit(direita);
+    MmObservacao->setObjectName(QStringLiteral("MmObservacao"));
+    MmObservacao->setReadOnly(true);
+    MmObservacao->installEventFilter(this);
+    MmObservacao->viewport()->installEventFilter(this);
+    MmObservacao->hide();
+    return direita;
+}
+
+QWidget* TF_Consulta::MontarFicha()
+{
+    auto* ficha = new QWidget;
+    ficha->setObjectName(QStringLiteral("TabFicha"));
+    auto* v = new QVBoxLayout(ficha);
+    auto editor = [&](const QString& titulo, const QString& nome, QToolButton*& gravar, const QString& nomeGravar,
+                      const QString& copia, const QString& dicaCopia, const QString& cola, const QString& dicaCola) {
+        auto* linha = new QHBoxLayout;
+        auto* t = new QLabel(titulo, ficha);
+        t->setStyleSheet(QStringLiteral("font-weight: bold; color: #35466E;"));
+        linha->addWidget(t, 1);
+        auto* ed = new QTextEdit(ficha);
+        ed->setObjectName(nome);
+        ed->installEventFilter(this);
+        gravar = Botao(ficha, nomeGravar, QStringLiteral("Gravar"), QStringLiteral("Pré-gravar Queixar e Consuta"));
+        connect(gravar, &QToolButton::clicked, this, [this, nome] { GravarTexto(nome == u"RichConduta"); });
+        QToolButton* bc = Botao(ficha, copia, QStringLiteral("Copiar"), dicaCopia);
+        connect(bc, &QToolButton::clicked, this, [this, ed] {
+            ed->copy();
+            Status(1, QStringLiteral("Texto copiado"));
+        });
+        QToolButton* bv = Botao(ficha, cola, QStringLiteral("Colar"), dicaCola);
+        connect(bv, &QToolButton::clicked, this, [this, ed] {
+            if (ed->isReadOnly())
+                return;
+            ed->paste();
+            Status(1, QStringLiteral("Texto colado"));
+        });
+        QToolButton* todos = Botao(ficha, nome + QStringLiteral("_SelecionarTudo"), QStringLiteral("Selecionar Tudo"),
+                                   QStringLiteral("Selecionar Tudo"));
+        connect(todos, &QToolButton::clicked, ed, &QTextEdit::selectAll);
+        for (QToolButton* b : {gravar, bc, bv, todos})
+            linha->addWidget(b);
+        v->addLayout(linha);
+        v->addWidget(ed, 1);
+        gravar->hide();
+        return ed;
+    };
+    RichQueixasExame = editor(QStringLiteral("QUEIXAS - EXAME FÍSICO - CONTROLE"), QStringLiteral("RichQueixasExame"),
+                              ImgGravaQueixarConsulta, QStringLiteral("ImgGravaQueixarConsulta"),
+                              QStringLiteral("ImgCopiaQueixas"), QStringLiteral("Copiar Queixa ( F3 )"),
+                              QStringLiteral("ImgColarQueixas"), QStringLiteral("Colar ( F4 )"));
+    RichConduta = editor(QStringLiteral("CONDUTA"), QStringLiteral("RichConduta"), ImgGravaConduta,
+                         QStringLiteral("ImgGravaConduta"), QStringLiteral("ImgCopiaConduta"), QStringLiteral("Copiar Conduta"),
+                         QStringLiteral("ImgColarConduta"), QStringLiteral("Colar"));
+    return ficha;
+}
+
+void TF_Consulta::MontarMenu()
+{
+    QMenuBar* barra = menuBar();
+    QMenu* consulta = barra->addMenu(QStringLiteral("Consulta"));
+    QAction* texto = consulta->addAction(QStringLiteral("Texto Pré-Definido"));
+    texto->setObjectName(QStringLiteral("Menu_TextoPreDefinido"));
+    connect(texto, &QAction::triggered, this, [this] {
+        if (AbrirTextoPredefinido)
+            AbrirTextoPredefinido();
+    });
+
+    // F1-F4 format the prescription; F5 stays the screen's refresh, so "Sublinhado"
+    // takes Ctrl+U. In the reason memo F2 confirms, in the complaint F3/F4 copy/paste.
+    QMenu* editar = barra->addMenu(QStringLiteral("&Editar"));
+    TPaginaPrescricao* p = Prescricao;
+    auto item = [&](QMenu* m, const QString& t, const QKeySequence& k, auto acao) {
+        QAction* a = m->addAction(t);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, acao);
+        return a;
+    };
+    AcRecortar = item(editar, QStringLiteral("&Recortar"), QKeySequence(Qt::CTRL | Qt::Key_X), [p] { p->Recortar(); });
+    AcCopiar = item(editar, QStringLiteral("&Copiar"), QKeySequence(Qt::CTRL | Qt::Key_C), [p] { p->Copiar(); });
+    AcColar = item(editar, QStringLiteral("&Colar"), QKeySequence(Qt::CTRL | Qt::Key_V), [p] { p->Colar(); });
+    item(editar, QStringLiteral("Selecionar tudo"), QKeySequence(Qt::CTRL | Qt::Key_T), [p] { p->Editor()->selectAll(); });
+    item(editar, QStringLiteral("Desfazer"), QKeySequence(Qt::ALT | Qt::Key_Backspace), [p] { p->Desfazer(); });
+    QMenu* formatar = editar->addMenu(QStringLiteral("Formatar Fonte..."));
+    auto formato = [p](void (TPaginaPrescricao::*f)()) {
+        return [p, f] {
+            if (!p->Editor()->isEnabled())
+                return;
+            (p->*f)();
+            p->Alterado(false);
+        };
+    };
+    item(formatar, QStringLiteral("Fonte"), QKeySequence(Qt::Key_F1), formato(&TPaginaPrescricao::Fonte));
+    item(formatar, QStringLiteral("Cor"), QKeySequence(Qt::Key_F2), formato(&TPaginaPrescricao::Cor));
+    item(formatar, QStringLiteral("Negrito"), QKeySequence(Qt::Key_F3), formato(&TPaginaPrescricao::Negrito));
+    item(formatar, QStringLiteral("Itálico"), QKeySequence(Qt::Key_F4), formato(&TPaginaPrescricao::Italico));
+    item(formatar, QStringLiteral("Sublinhado"), QKeySequence(Qt::CTRL | Qt::Key_U), formato(&TPaginaPrescricao::Sublinhado));
+    // The menu's clipboard shortcuts act on the prescription only while it has the focus;
+    // elsewhere the focused editor keeps its own.
+    for (QAction* a : {AcRecortar, AcCopiar, AcColar})
+        a->setShortcutContext(Qt::WidgetShortcut);
+    connect(Prescricao, &TPaginaPrescricao::EdicaoPossivel, this, [this](bool sim) {
+        AcRecortar->setEnabled(sim);
+        AcCopiar->setEnabled(sim);
+    });
+    connect(Prescricao, &TPaginaPrescricao::ColarPossivel, this, [this] { AcColar->setEnabled(true); });
+}
+
+// --- lists -------------------------------------------------------------------------
+
+void TF_Consulta::Erro(const QString& mensagem)
+{
+    Dialogos().Erro(QStringLiteral("Erro: ") + mensagem);
+}
+
+void TF_Consulta::Status(int painel, const QString& texto)
+{
+    if (painel >= 0 && painel < FPaineis.size())
+        FPaineis[painel]->setText(texto);
+}
+
+QString TF_Consulta::Painel(int i) const
+{
+    return i >= 0 && i < FPaineis.size() ? FPaineis[i]->text() : QString();
+}
+
+void TF_Consulta::Carregar(int lista)
+{
+    try {
+        FLinhas[lista] = FFila.Carregar(static_cast<TListaConsulta>(lista), FContexto.Sessao.OrdemUsuario(), FHoje);
+    } catch (const TErroBanco& e) {
+        FLinhas[lista].clear();
+        Erro(e.Mensagem());
+    }
+    PreencherGrade(lista);
+}
+
+void TF_Consulta::PreencherGrade(int lista)
+{
+    QTableWidget* g = DBGrid[lista];
+    const QList<TLinhaConsulta>& linhas = FLinhas[lista];
+    g->clearContents();
+    g->setRowCount(int(linhas.size()));
+    const bool pintar = lista != LPreConsulta;
+    const QColor impar(0xF4, 0xF5, 0xFB);
+    const QColor cinza(0xA0, 0xA0, 0xA0);
+    const QColor cores[] = {QColor(0xB0, 0xB0, 0x00), QColor(0xFF, 0x37, 0x37), QColor(0xE8, 0x00, 0x74)};
+    for (int r = 0; r < linhas.size(); ++r) {
+        const TLinhaConsulta& l = linhas.at(r);
+        QStringList valores{l.Posicao.isNull() ? QString() : QString::number(l.Posicao.toInt()), l.Paciente, l.Retorno,
+                            l.Cortesia, l.Procedimento};
+        if (lista == LRealizadas || lista == LPreConsulta)
+            valores << l.Prioridade << (l.Data_Agendado.isValid() ? l.Data_Agendado.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        else
+            valores << l.PreConsulta;
+        for (int c = 0; c < valores.size(); ++c) {
+            auto* item = new QTableWidgetItem(valores.at(c));
+            if (c == 1)
+                item->setToolTip(valores.at(c));
+            if (pintar) {
+                item->setForeground(Qt::black);
+                if (r % 2 == 1)
+                    item->setBackground(impar);
+                if (c >= 2 && c <= 4) {
+                    item->setForeground(Qt::white);
+                    item->setBackground(valores.at(c) == u"Sim" ? cores[c - 2] : cinza);
+                }
+                if (lista == LRealizadas && c == 6) {
+                    item->setForeground(Qt::white);
+                    item->setBackground(QColor(0x80, 0x00, 0xFF));
+                }
+            }
+            g->setItem(r, c, item);
+        }
+    }
+}
+
+void TF_Consulta::Atualizar()
+{
+    LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    LblAtualizando->repaint();
+    for (int i = 0; i < NListas; ++i)
+        if (FPesos[i] > 0)
+            Carregar(i);
+    LblAtualizando->clear();
+}
+
+void TF_Consulta::AplicarPesos(int normal, int prioridade, int realizadas, int pendentes)
+{
+    const int pesos[] = {normal, prioridade, realizadas, pendentes};
+    for (int i = 0; i < NListas; ++i) {
+        FPesos[i] = pesos[i];
+        PnlLista[i]->setVisible(pesos[i] > 0);
+        FLayoutListas->setStretch(i, pesos[i]);
+    }
+}
+
+void TF_Consulta::LayoutFila()
+{
+    AplicarPesos(30, 20, 50, 0);
+    ImgExibirConsultasRealizadas->show();
+    ImgOcultarConsultasRealizadas->hide();
+    ImgExibirPreConsultas->show();
+}
+
+void TF_Consulta::LayoutRealizadas()
+{
+    LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    Carregar(LRealizadas);
+    AplicarPesos(0, 0, 100, 0);
+    ImgExibirConsultasRealizadas->hide();
+    ImgOcultarConsultasRealizadas->show();
+    ImgExibirPreConsultas->hide();
+    LblAtualizando->clear();
+}
+
+void TF_Consulta::LayoutPreConsultas()
+{
+    LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    Carregar(LPreConsulta);
+    AplicarPesos(0, 0, 0, 100);
+    ImgExibirConsultasRealizadas->show();
+    ImgOcultarConsultasRealizadas->hide();
+    ImgExibirPreConsultas->hide();
+    LblAtualizando->clear();
+}
+
+void TF_Consulta::LayoutRestaurado()
+{
+    LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    Carregar(LNormal);
+    Carregar(LPrioridade);
+    Carregar(LRealizadas);
+    AplicarPesos(70, 30, 50, 0);
+    ImgExibirConsultasRealizadas->show();
+    ImgOcultarConsultasRealizadas->hide();
+    ImgExibirPreConsultas->show();
+    LblAtualizando->clear();
+}
+
+void TF_Consulta::ListasHabilitadas(bool sim)
+{
+    for (int i = 0; i < NListas; ++i) {
+        DBGrid[i]->setEnabled(sim);
+        DBGrid[i]->setStyleSheet(sim ? QStringLiteral("QTableWidget::item:selected { background: #DCDFF1; color: blue; }")
+                                     : QStringLiteral("QTableWidget { background: palette(button); }"));
+    }
+}
+
+// --- selection ---------------------------------------------------------------------
+
+void TF_Consulta::EditoresEditaveis(bool sim, bool fundoBranco)
+{
+    for (QTextEdit* ed : {RichQueixasExame, RichConduta}) {
+        ed->setReadOnly(!sim);
+        ed->setStyleSheet(fundoBranco ? Branco : Cinza);
+    }
+}
+
+void TF_Consulta::LimparSelecao(bool ocultarCabecalho)
+{
+    Prescricao->Limpar();
+    FConsulta = FPaciente = FPreConsulta = -1;
+    FTipo.clear();
+    FRetorno.clear();
+    FEmAndamento = false;
+    PnlTopConsulta->setVisible(!ocultarCabecalho);
+    MmObservacao->hide();
+    PnlDadosPaciente->hide();
+    LblObservacao->hide();
+    LblVizualizarPreConsulta->hide();
+    for (QLabel* l : {LblSexo, LblDataNascimento, LblIdade, LblPacienteSelecionados, LblPacienteCodigo, LblConvenio,
+                      LblTipo, LblRetorno, LblObservacaoCadastro})
+        l->clear();
+    RichQueixasExame->clear();
+    RichConduta->clear();
+    EditoresEditaveis(false, false);
+    ImgGravaQueixarConsulta->hide();
+    ImgGravaConduta->hide();
+    ImgCancelar->hide();
+    ImgIniciarConsulta->hide();
+    ImgChamarPaciente->hide();
+    ImgIniciarConsulta->setText(TextoIniciar);
+    ImgIniciarConsulta->setToolTip(TextoIniciar);
+    PgCtrlPrescricao->hide();
+    ListasHabilitadas(true);
+}
+
+void TF_Consulta::Selecionar(int lista, int linha)
+{
+    if (FEmAndamento || linha < 0 || linha >= FLinhas[lista].size())
+        return;
+    const TLinhaConsulta l = FLinhas[lista].at(linha);
+    const bool feita = lista == LRealizadas;
+    PnlTopConsulta->show();
+    PgCtrlPrescricao->setCurrentIndex(0);
+    PgCtrlPrescricao->hide();
+    Prescricao->Limpar();
+    RichQueixasExame->clear();
+    RichConduta->clear();
+    ImgGravaQueixarConsulta->hide();
+    ImgGravaConduta->hide();
+    EditoresEditaveis(feita, false);
+    FModoNovaReceita = feita ? 1 : 0;
+    PnlDadosPaciente->hide();
+    MmObservacao->hide();
+
+    FConsulta = l.Ordem;
+    FPaciente = l.Ordem_Paciente;
+    ImgChamarPaciente->setVisible(!feita);
+    ImgIniciarConsulta->setVisible(!feita);
+    LblConvenio->setText(l.Convenio);
+    LblPacienteSelecionados->setText(l.Paciente);
+    LblPacienteCodigo->clear();
+    LblDados->setText(QStringLiteral("<b>Responsável:</b> %1<br><b>Parêntesco:</b> %2<br><b>Logradouro:</b> %3, %4<br>"
+                                     "<b>Cep:</b> %5<br><b>Bairro:</b> %6<br><b>Cidade:</b> %7<br><b>UF:</b> %8")
+                          .arg(l.Responsavel.toHtmlEscaped(), l.Parentesco.toHtmlEscaped(), l.Endereco.toHtmlEscaped(),
+                               l.Numero.toHtmlEscaped(), l.Cep.toHtmlEscaped(), l.Bairro.toHtmlEscaped(),
+                               l.Cidade.toHtmlEscaped(), l.Estado.toHtmlEscaped()));
+    if (!l.Hora_Inicio.isEmpty() || feita)
+        PgCtrlPrescricao->show();
+    if (!l.Queixas_Paciente.isEmpty())
+        TRtf::Ler(l.Queixas_Paciente, RichQueixasExame->document());
+    if (!l.Conduta_Medica.isEmpty())
+        TRtf::Ler(l.Conduta_Medica, RichConduta->document());
+
+    if (feita)
+        FTipo = QStringLiteral("Finalizado");
+    else if (lista == LPrioridade || (lista == LPreConsulta && l.Prioridade == u"Sim"))
+        FTipo = QStringLiteral("Prioridade");
+    else
+        FTipo = QStringLiteral("Normal");
+    Colorir(LblTipo, FTipo, FTipo == u"Prioridade" ? Marrom : Teal);
+    FRetorno = l.Retorno;
+    Colorir(LblRetorno, l.Retorno, l.Retorno == u"Sim" ? QColor(0xB0, 0xB0, 0x00) : QColor(0x80, 0x00, 0xFF));
+    FPreConsulta = l.Ordem_PreConsulta;
+    LblVizualizarPreConsulta->setVisible(FPreConsulta != -1);
+    MmObservacao->setPlainText(l.Observacao);
+    LblObservacao->setVisible(!l.Observacao.isEmpty());
+
+    try {
+        const TDadosPaciente d = FFila.DadosPaciente(FPaciente);
+        LblSexo->setText(d.Sexo);
+        LblDataNascimento->setText(d.Data_Nascimento.isValid() ? d.Data_Nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        LblIdade->setText(TextoIdade(d.Data_Nascimento, FHoje));
+        LblObservacaoCadastro->setText(d.Observacao);
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+    }
+    Prescricao->Configurar(FConsulta, false, feita);
+    if (feita)
+        Prescricao->Carregar();
+}
+
+void TF_Consulta::MostrarDadosPaciente()
+{
+    if (FPaciente < 0 || LblPacienteSelecionados->text().isEmpty())
+        return;
+    QWidget* area = PnlDadosPaciente->parentWidget();
+    PnlDadosPaciente->setGeometry(20, 50, qMin(460, area->width() - 40), 170);
+    PnlDadosPaciente->show();
+    PnlDadosPaciente->raise();
+}
+
+void TF_Consulta::VisualizarPreConsulta()
+{
+    if (FConsulta < 0 || FPreConsulta == -1 || !AbrirPreConsulta)
+        return;
+    AbrirPreConsulta(FConsulta, FPreConsulta);
+}
+
+void TF_Consulta::ChamarPaciente()
+{
+    if (FPaciente < 0)
+        return;
+    try {
+        if (FFila.Chamar(FContexto.Sessao.OrdemUsuario(), FPaciente))
+            Status(0, QStringLiteral("Chamado enviado para os atendentes!"));
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+    }
+}
+
+// --- start, finish, cancel ---------------------------------------------------------
+
+void TF_Consulta::IniciarOuFinalizar()
+{
+    if (FEmAndamento)
+        Finalizar();
+    else
+        Iniciar();
+}
+
+bool TF_Consulta::Iniciar()
+{
+    if (FConsulta < 0 || FEmAndamento || FTipo == u"Finalizado")
+        return false;
+    PgCtrlPrescricao->setCurrentIndex(0);
+    EditoresEditaveis(true, true);
+    try {
+        if (!FFila.Iniciar(FConsulta).Feito) {
+            EditoresEditaveis(false, false);
+            return false;
+        }
+    } catch (const TErroBanco& e) {
+        EditoresEditaveis(false, false);
+        Erro(e.Mensagem());
+        return false;
+    }
+    FEmAndamento = true;
+    Prescricao->Configurar(FConsulta, true, false);
+    ImgChamarPaciente->hide();
+    PgCtrlPrescricao->show();
+    ImgCancelar->show();
+    ImgIniciarConsulta->setText(TextoFinalizar);
+    ImgIniciarConsulta->setToolTip(TextoFinalizar);
+    ListasHabilitadas(false);
+    if (PgCtrlPrescricao->currentIndex() == 0)
+        RichQueixasExame->setFocus();
+    return true;
+}
+
+void TF_Consulta::GravarTexto(bool conduta)
+{
+    QToolButton* botao = conduta ? ImgGravaConduta : ImgGravaQueixarConsulta;
+    if (FConsulta < 0)
+        return;
+    QTextEdit* ed = conduta ? RichConduta : RichQueixasExame;
+    try {
+        if (FFila.GravarTexto(FConsulta, conduta, TRtf::Escrever(ed->document())).Feito)
+            botao->hide();
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+    }
+}
+
+bool TF_Consulta::Finalizar()
+{
+    if (!FEmAndamento)
+        return false;
+    if (!ImgGravaQueixarConsulta->isHidden())
+        GravarTexto(false);
+    if (!ImgGravaConduta->isHidden())
+        GravarTexto(true);
+    // A prescription typed but not saved yet is kept rather than dropped with the timer.
+    if (!Prescricao->ImgGravaPrescricao->isHidden() && !Prescricao->Editor()->toPlainText().trimmed().isEmpty())
+        if (!Prescricao->GravarPrescricao())
+            return false;
+    TFinalizacao f;
+    f.Ordem = FConsulta;
+    f.Obrigar_Queixas = FObrigacoes.Obrigar_Queixas;
+    f.Obrigar_Conduta = FObrigacoes.Obrigar_Conduta;
+    f.Retorno = FRetorno != u"Não";
+    f.QueixaVazia = RichQueixasExame->toPlainText().trimmed().isEmpty();
+    f.CondutaVazia = RichConduta->toPlainText().trimmed().isEmpty();
+    if (f.Obrigar_Queixas)
+        f.Queixas = TRtf::Escrever(RichQueixasExame->document());
+    if (f.Obrigar_Conduta)
+        f.Conduta = TRtf::Escrever(RichConduta->document());
+    TResultadoConsulta r;
+    try {
+        r = FFila.Finalizar(f);
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+        return false;
+    }
+    if (!r.Mensagem.isEmpty()) {
+        Dialogos().Aviso(r.Mensagem);
+        if (QWidget* foco = findChild<QWidget*>(r.Foco); foco && PgCtrlPrescricao->currentIndex() == 0)
+            foco->setFocus();
+        return false;
+    }
+    // Skipped for lack of a connection: the consultation is still in progress.
+    if (!r.Feito)
+        return false;
+    Prescricao->PararAutoGravacao();
+    LimparSelecao(false);
+    PnlTopConsulta->show();
+    Carregar(LNormal);
+    Carregar(LPrioridade);
+    Carregar(LRealizadas);
+    return true;
+}
+
+bool TF_Consulta::Cancelar()
+{
+    if (FConsulta < 0 || !FEmAndamento)
+        return false;
+    try {
+        if (!FFila.Cancelar(FConsulta).Feito)
+            return false;
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+        return false;
+    }
+    LimparSelecao(true);
+    return true;
+}
+
+// --- events ------------------------------------------------------------------------
+
+void TF_Consulta::closeEvent(QCloseEvent* e)
+{
+    if (FEmAndamento)
+        Cancelar();
+    Prescricao->PararAutoGravacao();
+    QMainWindow::closeEvent(e);
+}
+
+bool TF_Consulta::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Filters are installed while the window is still being built.
+    if (!MmObservacao || !PgCtrlPrescricao)
+        return QMainWindow::eventFilter(objeto, evento);
+    const QEvent::Type tipo = evento->type();
+    if ((objeto == LblPacienteSelecionados || objeto == LblPacienteCodigo) && tipo == QEvent::MouseButtonRelease) {
+        MostrarDadosPaciente();
+        return true;
+    }
+    if (objeto == LblDados && tipo == QEvent::MouseButtonRelease) {
+        PnlDadosPaciente->hide();
+        return true;
+    }
+    if (objeto == LblObservacao && tipo == QEvent::Enter && !MmObservacao->toPlainText().isEmpty()) {
+        QWidget* area = MmObservacao->parentWidget();
+        MmObservacao->setGeometry(20, 40, qMin(420, area->width() - 40), 120);
+        MmObservacao->show();
+        MmObservacao->raise();
+        return false;
+    }
+    if ((objeto == MmObservacao || objeto == MmObservacao->viewport())
+        && (tipo == QEvent::Leave || tipo == QEvent::MouseButtonPress)) {
+        MmObservacao->hide();
+        return false;
+    }
+    auto* ed = qobject_cast<QTextEdit*>(objeto);
+    if (ed && (ed == RichQueixasExame || ed == RichConduta)) {
+        QToolButton* gravar = ed == RichConduta ? ImgGravaConduta : ImgGravaQueixarConsulta;
+        if (ed == RichQueixasExame && tipo == QEvent::ShortcutOverride) {
+            // F3/F4 copy and paste the complaint rather than format the prescription.
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_F3 || tecla == Qt::Key_F4) {
+                evento->accept();
+                return true;
+            }
+        }
+        if (tipo == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            if (ed == RichQueixasExame && k->key() == Qt::Key_F3) {
+                ed->copy();
+                Status(1, QStringLiteral("Texto copiado"));
+                return true;
+            }
+            if (ed == RichQueixasExame && k->key() == Qt::Key_F4) {
+                if (!ed->isReadOnly()) {
+                    ed->paste();
+                    Status(1, QStringLiteral("Texto colado"));
+                }
+                return true;
+            }
+            if (k->matches(QKeySequence::Copy))
+                Status(1, QStringLiteral("Texto copiado"));
+            else if (k->matches(QKeySequence::Paste) && !ed->isReadOnly())
+                Status(1, QStringLiteral("Texto colado"));
+            if (!k->text().isEmpty() && !ed->isReadOnly())
+                gravar->show();
+        }
+        if (tipo == QEvent::FocusOut && !gravar->isHidden())
+            GravarTexto(ed == RichConduta);
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}

@@ -1,0 +1,70 @@
+#include "uPrescricoes.h"
+
+#include "platform/db/uConsulta.h"
+#include "platform/db/uTransacao.h"
+
+QList<TPrescricao> TPrescricoes::Listar(int consulta)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT Ordem, Codigo, Prescricao, Motivo FROM KV_Clinica_Consulta_Prescricao"
+                                         " WHERE Excluido = 0 AND Ordem_Consulta = :c ORDER BY Codigo"));
+    q.Param(QStringLiteral("c"), consulta).Executar();
+    QList<TPrescricao> r;
+    while (q.Proximo())
+        r << TPrescricao{q.Inteiro(QStringLiteral("Ordem")), q.Inteiro(QStringLiteral("Codigo")),
+                         q.Valor(QStringLiteral("Prescricao")).toByteArray(), q.Texto(QStringLiteral("Motivo"))};
+    return r;
+}
+
+TResultadoConsulta TPrescricoes::Inserir(int consulta, const QByteArray& rtf, const QString& motivo, int* codigo)
+{
+    if (!FConexao.Conectado())
+        return TResultadoConsulta::NaoFeito();
+    TTransacao t(FConexao);
+    t.Travar(QStringLiteral("prescricao:%1").arg(consulta));
+    // Deleted rows count: a number is never given twice.
+    TConsulta max(FConexao, QStringLiteral("SELECT COALESCE(MAX(Codigo), 0) + 1 Prox FROM KV_Clinica_Consulta_Prescricao"
+                                           " WHERE Ordem_Consulta = :c"));
+    max.Param(QStringLiteral("c"), consulta).Abrir();
+    const int numero = max.Inteiro(QStringLiteral("Prox"));
+    if (FGancho)
+        FGancho();
+    const QString m = motivo.trimmed().isEmpty() ? QString() : motivo.left(120);
+    TConsulta q(FConexao, QStringLiteral("INSERT INTO KV_Clinica_Consulta_Prescricao (Ordem_Consulta, Codigo, Motivo, Prescricao)"
+                                         " VALUES (:c, :n, :m, :p) RETURNING Ordem"));
+    q.Param(QStringLiteral("c"), consulta)
+        .Param(QStringLiteral("n"), numero)
+        .Param(QStringLiteral("m"), m.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(m))
+        .Param(QStringLiteral("p"), rtf)
+        .Abrir();
+    const int ordem = q.Inteiro(QStringLiteral("Ordem"));
+    t.Confirmar();
+    if (codigo)
+        *codigo = numero;
+    return TResultadoConsulta::Sucesso(ordem);
+}
+
+TResultadoConsulta TPrescricoes::Atualizar(int prescricao, const QByteArray& rtf)
+{
+    if (!FConexao.Conectado())
+        return TResultadoConsulta::NaoFeito();
+    TConsulta(FConexao, QStringLiteral("UPDATE KV_Clinica_Consulta_Prescricao SET Prescricao = :p WHERE Ordem = :o"))
+        .Param(QStringLiteral("p"), rtf)
+        .Param(QStringLiteral("o"), prescricao)
+        .Executar();
+    return TResultadoConsulta::Sucesso(prescricao);
+}
+
+TResultadoConsulta TPrescricoes::Excluir(int prescricao)
+{
+    if (!FConexao.Conectado())
+        return TResultadoConsulta::NaoFeito();
+    TConsulta q(FConexao, QStringLiteral("UPDATE KV_Clinica_Consulta_Prescricao SET Excluido = 1 WHERE Ordem = :o"));
+    q.Param(QStringLiteral("o"), prescricao).Executar();
+    return q.LinhasAfetadas() > 0 ? TResultadoConsulta::Sucesso() : TResultadoConsulta::NaoFeito();
+}
+
+QVariantMap TPrescricoes::ParametrosImpressao(int consulta, int prescricao)
+{
+    return {{QStringLiteral("Ordem_Consulta"), QString::number(consulta)},
+            {QStringLiteral("Ordem_Prescricao"), QString::number(prescricao > 0 ? prescricao : 0)}};
+}

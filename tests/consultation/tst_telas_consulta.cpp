@@ -1,0 +1,297 @@
+// What the consultation screen, its prescription page, the predefined-text screen
+// and the reception's calls panel decide themselves.
+#include "app/uGerais.h"
+#include "consultation/U_Consulta.h"
+#include "consultation/U_ConsultaPrescricao.h"
+#include "consultation/U_PainelChamadas.h"
+#include "consultation/U_PainelChamados.h"
+#include "consultation/U_PainelTextoPredefinido.h"
+#include "consultation/U_Texto_Predefinido.h"
+#include "consultation/uLeitorChamados.h"
+#include "consultation/uTextosPredefinidos.h"
+#include "platform/rtf/uRtf.h"
+#include "platform/ui/uDialogosTeste.h"
+#include "tests/scheduling/uFixtureAgenda.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+class TstTelasConsulta : public QObject {
+    Q_OBJECT
+    TFixtureAgenda F;
+    std::unique_ptr<TGerais> FGerais;
+    int FProf = -1;
+    TContexto Contexto() { return TContexto{F.C(), *FGerais, F.Sessao, nullptr}; }
+
+    static QByteArray Rtf(const QString& texto)
+    {
+        QTextDocument d;
+        d.setPlainText(texto);
+        return TRtf::Escrever(&d);
+    }
+    QVariant Coluna(int consulta, const QString& coluna)
+    {
+        return F.Valor(QStringLiteral("SELECT %1 FROM KV_Clinica_Consulta WHERE Ordem = :o").arg(coluna),
+                       {{QStringLiteral("o"), consulta}});
+    }
+    int NaFila(const QString& nome, bool retorno = false)
+    {
+        static int codigo = 0;
+        return F.Consulta(FProf, F.NovoPaciente(++codigo, nome), QDate::currentDate(), retorno, false, false, codigo);
+    }
+    static int Linha(TF_Consulta& t, int lista, int consulta)
+    {
+        for (int i = 0; i < t.Linhas(lista).size(); ++i)
+            if (t.Linhas(lista).at(i).Ordem == consulta)
+                return i;
+        return -1;
+    }
+    static void Digitar(QWidget* w, const QString& texto)
+    {
+        w->setFocus();
+        QTest::keyClicks(w, texto);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(F.Preparar());
+        FGerais = std::make_unique<TGerais>(F.C());
+    }
+    void init()
+    {
+        F.Limpar();
+        for (const char* t : {"KV_Clinica_Consulta_Prescricao", "KV_Clinica_Chamado", "KV_Clinica_Texto_Pre_Definido",
+                              "KV_Clinica_Texto_Pre_Definido_Tipo", "KV_Clinica_Parametros"})
+            F.Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Parametros (Obrigar_Queixas, Obrigar_Conduta) VALUES (0, 0)"));
+        FProf = F.NovoProfissional(10, QStringLiteral("Dra. Ana"), F.NovaEspecialidade());
+        F.Sessao.FOrdem_Usuario = QString::number(FProf);
+        F.Sessao.FTipo_Usuario = QStringLiteral("2");
+    }
+    void cleanup() { F.Sessao.FOrdem_Usuario = QString::number(TFixtureAgenda::Usuario); }
+
+    // The visit from the queue to the done list, with a predefined text replacing
+    // what was typed, and a late prescription asking for its reason.
+    void consultaDoInicioAoFim()
+    {
+        TDialogosTesteEscopo dialogos;
+        TTextosPredefinidos textos(F.C());
+        const int tipo = textos.IncluirTipo(QStringLiteral("RECEITAS")).Numero;
+        const int dipirona = textos.IncluirTitulo(tipo, QStringLiteral("DIPIRONA")).Numero;
+        textos.GravarTexto(dipirona, Rtf(QStringLiteral("Dipirona 500 mg de 6 em 6 horas")));
+        const int c = NaFila(QStringLiteral("JOSE DA SILVA"));
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Paciente SET Data_Nascimento = :d, Sexo = 'M'"),
+                   {{QStringLiteral("d"), QDateTime(QDate::currentDate().addYears(-40), QTime(0, 0))}});
+
+        TF_Consulta t(Contexto());
+        QCOMPARE(t.Peso(TF_Consulta::LPreConsulta), 0);
+        const int linha = Linha(t, TF_Consulta::LNormal, c);
+        QVERIFY(linha >= 0);
+        t.Selecionar(TF_Consulta::LNormal, linha);
+        QCOMPARE(t.LblTipo->text(), QStringLiteral("Normal"));
+        QCOMPARE(t.LblSexo->text(), QStringLiteral("Masculino"));
+        QCOMPARE(t.LblIdade->text(), QStringLiteral("40 Anos"));
+        QVERIFY(t.RichQueixasExame->isReadOnly());
+
+        t.ChamarPaciente();
+        QCOMPARE(t.Painel(0), QStringLiteral("Chamado enviado para os atendentes!"));
+        QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Chamado")), 1);
+
+        QVERIFY(t.Iniciar());
+        QVERIFY(!Coluna(c, QStringLiteral("Hora_Inicio")).isNull());
+        QVERIFY(!t.DBGrid[TF_Consulta::LNormal]->isEnabled());
+        QCOMPARE(t.ImgIniciarConsulta->toolTip(), QStringLiteral("Finalizar Consulta"));
+        Digitar(t.RichQueixasExame, QStringLiteral("Dor de cabeca"));
+        QVERIFY(!t.ImgGravaQueixarConsulta->isHidden());
+
+        TPaginaPrescricao* p = t.Prescricao;
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        QCOMPARE(p->PrescricaoAtual(), 0);
+        Digitar(p->RichAreaPrescricao, QStringLiteral("rascunho"));
+        QVERIFY(p->AutoGravacaoAtiva());
+        // The first unsaved keystroke sets the moment of the save.
+        const int restante = p->TimerAutoGravar->remainingTime();
+        QTest::qWait(30);
+        Digitar(p->RichAreaPrescricao, QStringLiteral("x"));
+        QVERIFY(p->TimerAutoGravar->remainingTime() < restante);
+
+        p->AbrirTextoPredefinido();
+        QVERIFY(!p->PnlTextoPreDefinido->isHidden());
+        p->PnlTextoPreDefinido->SelecionarTipo(0);
+        QCOMPARE(p->PnlTextoPreDefinido->DBGridTitulos->rowCount(), 1);
+        p->PnlTextoPreDefinido->Confirmar();
+        QVERIFY(p->PnlTextoPreDefinido->isHidden());
+        QCOMPARE(p->RichAreaPrescricao->toPlainText(), QStringLiteral("Dipirona 500 mg de 6 em 6 horas"));
+        QVERIFY(p->GravarPrescricao());
+        QVERIFY(!p->AutoGravacaoAtiva());
+        QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta_Prescricao"), QStringLiteral("Codigo = 1")), 1);
+
+        QVERIFY(t.Finalizar());
+        QVERIFY(!Coluna(c, QStringLiteral("Hora_Fim")).isNull());
+        QCOMPARE(TRtf::TextoPlano(Coluna(c, QStringLiteral("Queixas_Paciente")).toByteArray()), QStringLiteral("Dor de cabeca"));
+        QCOMPARE(Linha(t, TF_Consulta::LNormal, c), -1);
+        QVERIFY(t.DBGrid[TF_Consulta::LNormal]->isEnabled());
+
+        // From the done list a new prescription asks for its reason first.
+        t.Selecionar(TF_Consulta::LRealizadas, Linha(t, TF_Consulta::LRealizadas, c));
+        QCOMPARE(t.LblTipo->text(), QStringLiteral("Finalizado"));
+        QVERIFY(t.ImgIniciarConsulta->isHidden());
+        p->NovaPrescricao();
+        QVERIFY(!p->PnlMotivoReceita->isHidden());
+        p->MmMotivoReceita->setPlainText(QStringLiteral("Faltou o antibiótico"));
+        p->ConfirmarMotivo();
+        QCOMPARE(p->PrescricaoAtual(), 0);
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Amoxicilina"));
+        QVERIFY(p->GravarPrescricao());
+        QCOMPARE(F.Valor(QStringLiteral("SELECT Motivo FROM KV_Clinica_Consulta_Prescricao WHERE Codigo = 2")).toString(),
+                 QStringLiteral("Faltou o antibiótico"));
+        QVERIFY(dialogos->Mensagens().isEmpty());
+    }
+
+    void finalizarRecusadoFicaEmAndamento()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("SEM NADA"));
+        TF_Consulta t(Contexto());
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        QVERIFY(t.Iniciar());
+        QVERIFY(!t.Finalizar());
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Necessário ao menos uma prescrição ou informar a Queixa!"));
+        QVERIFY(t.EmAndamento());
+        QVERIFY(Coluna(c, QStringLiteral("Hora_Fim")).isNull());
+        // Empty prescription is refused.
+        t.Prescricao->NovaPrescricao();
+        QVERIFY(!t.Prescricao->GravarPrescricao());
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Prescrição vazia !"));
+        // Closing with the consultation in progress cancels it.
+        t.close();
+        QVERIFY(Coluna(c, QStringLiteral("Hora_Inicio")).isNull());
+    }
+
+    void excluirPrescricaoPerguntaEImprimirSemMotor()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("IMPRESSAO"));
+        TF_Consulta t(Contexto());
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        QVERIFY(t.Iniciar());
+        TPaginaPrescricao* p = t.Prescricao;
+        p->Imprimir(true);
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Selecione um atendimento!"));
+        p->NovaPrescricao();
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Receita"));
+        QVERIFY(p->GravarPrescricao());
+        p->Imprimir(false);
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Impressão não disponível nesta versão."));
+        dialogos->ResponderPergunta(false);
+        p->ExcluirPrescricao();
+        QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta_Prescricao"), QStringLiteral("Excluido = 1")), 0);
+        dialogos->ResponderPergunta(true);
+        p->ExcluirPrescricao();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Continuar?"));
+        QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta_Prescricao"), QStringLiteral("Excluido = 1")), 1);
+        QCOMPARE(p->ListPrescricoes->count(), 0);
+    }
+
+    void cadastroDeTextos()
+    {
+        TDialogosTesteEscopo dialogos;
+        TF_Texto_Predefinido t(Contexto());
+        t.EdtTipo->setText(QStringLiteral("atestados"));
+        t.LancarTipo();
+        QCOMPARE(t.DBGridTipo->rowCount(), 1);
+        QCOMPARE(t.DBGridTipo->item(0, 0)->text(), QStringLiteral("ATESTADOS"));
+        t.SelecionarTipo(0);
+        t.EdtTitulo->setText(QStringLiteral("Repouso"));
+        t.LancarTitulo();
+        QCOMPARE(t.DBGridTitulo->rowCount(), 1);
+        QVERIFY(t.RichTexto->toPlainText().isEmpty());
+        QVERIFY(!t.RichTexto->isReadOnly());
+        Digitar(t.RichTexto, QStringLiteral("Tres dias de repouso"));
+        QVERIFY(!t.ImgGrava->isHidden());
+        t.GravarTexto();
+        QVERIFY(t.ImgGrava->isHidden());
+        QCOMPARE(TRtf::TextoPlano(TTextosPredefinidos(F.C()).Textos(t.TipoAtual()).first().Texto),
+                 QStringLiteral("Tres dias de repouso"));
+        t.ExcluirTipo();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Tipo em uso!"));
+        t.ExcluirTexto();
+        QCOMPARE(t.DBGridTitulo->rowCount(), 0);
+        t.ExcluirTipo();
+        QCOMPARE(t.DBGridTipo->rowCount(), 0);
+    }
+
+    // The reception panel reads off the interface thread; two desks, one call: one takes it.
+    void painelDeChamados()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int paciente = F.NovoPaciente(500, QStringLiteral("MARIA SOUZA"));
+        F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Chamado (Ordem_Profissional, Ordem_Paciente) VALUES (:pr, :pa)"),
+                   {{QStringLiteral("pr"), FProf}, {QStringLiteral("pa"), paciente}});
+        TPainelChamados mesa1(Contexto()), mesa2(Contexto());
+        mesa1.Iniciar();
+        mesa2.Iniciar();
+        QTRY_COMPARE(mesa1.Chamados().size(), 1);
+        QTRY_COMPARE(mesa2.Chamados().size(), 1);
+        QCOMPARE(mesa1.DBGridChamados->item(0, 1)->text(), QStringLiteral("Dra. Ana"));
+        QCOMPARE(mesa1.DBGridChamados->item(0, 2)->text(), QStringLiteral("MARIA SOUZA"));
+        QVERIFY(mesa1.Atender(0));
+        QVERIFY(!mesa2.Atender(0));
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Chamado já atendido por outro atendente!"));
+        mesa1.Sonda()->Perguntar();
+        QTest::qWait(200);
+        QTRY_COMPARE(mesa1.Chamados().size(), 0);
+        mesa1.Parar();
+        mesa2.Parar();
+    }
+
+    // The waiting room: what was called before it opened is the starting point, each
+    // new call shows once, the patient as the parameter says.
+    void painelDaSalaDeEspera()
+    {
+        TDialogosTesteEscopo dialogos;
+        auto chamar = [&](const QString& nome) {
+            static int codigo = 800;
+            const int paciente = F.NovoPaciente(++codigo, nome);
+            F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Chamado (Ordem_Profissional, Ordem_Paciente) VALUES (:pr, :pa)"),
+                       {{QStringLiteral("pr"), FProf}, {QStringLiteral("pa"), paciente}});
+        };
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Parametros SET Painel_Chamada_Nome = 1"));
+        chamar(QStringLiteral("ANA MARIA DA COSTA"));
+        TF_PainelChamadas painel(Contexto());
+        QTRY_COMPARE(painel.LblPaciente->text(), QStringLiteral("ANA M. C."));
+        QCOMPARE(painel.LblProfissional->text(), QStringLiteral("Dra. Ana"));
+        const int primeiro = painel.Ultimo();
+        chamar(QStringLiteral("BRUNO ALVES"));
+        painel.Sonda()->Perguntar();
+        QTRY_COMPARE(painel.LblPaciente->text(), QStringLiteral("BRUNO A."));
+        QVERIFY(painel.Ultimo() > primeiro);
+        QVERIFY(painel.LblAnteriores[0]->text().contains(QStringLiteral("ANA M. C.")));
+        // Asking again brings nothing new: the same call is not shown twice.
+        painel.Sonda()->Perguntar();
+        QTest::qWait(300);
+        QVERIFY(painel.LblAnteriores[1]->text().isEmpty());
+        // Changing how patients show needs the parameters permission.
+        painel.DefinirModo(TModoNomePainel::Iniciais);
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Sem permissão para esse recurso!"));
+        F.Sessao.FParametrosTela_Perfil = true;
+        painel.DefinirModo(TModoNomePainel::Iniciais);
+        F.Sessao.FParametrosTela_Perfil = false;
+        QCOMPARE(painel.LblPaciente->text(), QStringLiteral("B. A."));
+        QCOMPARE(TChamados(F.C()).ModoNome(), TModoNomePainel::Iniciais);
+    }
+};
+
+QTEST_MAIN(TstTelasConsulta)
+#include "tst_telas_consulta.moc"
