@@ -67,7 +67,8 @@ TAbaComando::TAbaComando(int numero, TSessaoConsole& sessao, QWidget* pai)
         BtnGerarInserts->setCheckable(true);
         CBoxTabelaInsert = new QComboBox(this);
         CBoxTabelaInsert->setObjectName(QStringLiteral("CBoxTabelaInsert%1").arg(numero));
-        CBoxTabelaInsert->setMinimumContentsLength(18);
+        CBoxTabelaInsert->setMinimumContentsLength(12);
+        CBoxTabelaInsert->setMaximumWidth(190);
         CBoxTabelaInsert->setVisible(false);
         BtnIniciar = new QPushButton(QStringLiteral("Iniciar"), this);
         BtnIniciar->setObjectName(QStringLiteral("BtnIniciar%1").arg(numero));
@@ -140,7 +141,7 @@ TAbaComando::TAbaComando(int numero, TSessaoConsole& sessao, QWidget* pai)
     });
     connect(MmComando, &QPlainTextEdit::textChanged, this, [this] { emit Status(QString()); });
     connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TAbaComando::Ordenar);
-    connect(FModelo.get(), &QAbstractItemModel::rowsInserted, this, &TAbaComando::AtualizarTotal);
+    connect(FModelo.get(), &TModeloResultado::Lido, this, &TAbaComando::AtualizarTotal);
     connect(FModelo.get(), &QAbstractItemModel::modelReset, this, &TAbaComando::AtualizarTotal);
     connect(FModelo.get(), &TModeloResultado::ErroGravacao, this,
             [](const QString& m) { Dialogos().Erro(QStringLiteral("Erro: ") + m); });
@@ -177,6 +178,14 @@ void TAbaComando::AtualizarTotal()
     LblTotal->setText(QStringLiteral("Registros: ") + FModelo->TextoTotal());
 }
 
+// Widths from the first batch, so titles and values read without sideways scrolling where they fit.
+void TAbaComando::AjustarColunas()
+{
+    DBGrid->resizeColumnsToContents();
+    for (int c = 0; c < FModelo->columnCount(); ++c)
+        DBGrid->setColumnWidth(c, qMin(DBGrid->columnWidth(c), 360));
+}
+
 void TAbaComando::FecharResultado()
 {
     FModelo->Limpar();
@@ -203,8 +212,10 @@ bool TAbaComando::Executar()
         e.Ok = false;
         e.Erro = erro.Mensagem();
     }
-    if (e.Consulta)
+    if (e.Consulta) {
         FModelo->Carregar(std::move(e.Consulta));
+        AjustarColunas();
+    }
     QApplication::restoreOverrideCursor();
     if (!e.Ok) {
         emit Status(QStringLiteral("Falha: ") + e.Erro);
@@ -255,6 +266,7 @@ void TAbaComando::Ordenar(int coluna)
         return;
     }
     FModelo->Carregar(std::move(e.Consulta));
+    AjustarColunas();
     FColunaOrdem = manter;
     if (FNumero == 4)
         PrepararEdicao();
@@ -297,12 +309,12 @@ void TAbaComando::AcrescentarLinha(const QString& texto)
     MmComando->moveCursor(QTextCursor::End);
 }
 
-void TAbaComando::Exportar(
-    const std::function<bool(TFonteLinhas&, const std::function<bool(qlonglong)>&, QString&)>& exportar)
+std::optional<TResultadoExportacao> TAbaComando::Exportar(
+    const std::function<TResultadoExportacao(TFonteLinhas&, const std::function<bool(qlonglong)>&)>& exportar)
 {
     if (FModelo->Vazio()) {
         Dialogos().Aviso(QStringLiteral("Sem registros para exportar!"));
-        return;
+        return std::nullopt;
     }
     QProgressDialog progresso(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, 0, this);
     progresso.setWindowTitle(QStringLiteral("Exportando"));
@@ -314,15 +326,14 @@ void TAbaComando::Exportar(
         QApplication::processEvents();
         return !progresso.wasCanceled();
     };
-    QString arquivo;
-    bool ok = false;
+    std::optional<TResultadoExportacao> r;
     // A result read to the end is exported as shown; otherwise a reading statement is read
     // again on a read-only connection, row by row, so the rows never sit in memory whole.
     if (FModelo->Completo() || !SqlTexto::EhLeitura(FUltimoSql) || SqlTexto::Dividir(FUltimoSql).size() != 1) {
         if (!FModelo->LerTudo(passo))
-            return;
+            return std::nullopt;
         TFonteModelo fonte(*FModelo);
-        ok = exportar(fonte, passo, arquivo);
+        r = exportar(fonte, passo);
     } else {
         QSqlDatabase db;
         try {
@@ -336,16 +347,18 @@ void TAbaComando::Exportar(
             if (!q.exec(sql))
                 throw TErroBanco(q.lastError().text());
             TFonteConsulta fonte(q);
-            ok = exportar(fonte, passo, arquivo);
+            r = exportar(fonte, passo);
         } catch (const TErroBanco& e) {
-            Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
+            r = TResultadoExportacao{};
+            r->Erro = e.Mensagem();
         }
         if (db.isValid())
             FSessao.FecharLeitura(db);
     }
     progresso.reset();
-    if (ok && AbrirArquivo)
-        AbrirArquivo(arquivo);
+    if (!r->Ok && !r->Cancelado)
+        Dialogos().Erro(QStringLiteral("Erro: ") + r->Erro);
+    return r;
 }
 
 void TAbaComando::ExportarTexto()
@@ -364,27 +377,24 @@ void TAbaComando::ExportarTexto()
         delimitador = *d;
     }
     const QString destino = Exportacao::ArquivoTexto(Raiz, FNumero);
-    Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo, QString& arquivo) {
-        const auto r = Exportacao::Texto(fonte, destino, delimitador, largura, passo);
-        if (!r.Ok && !r.Cancelado)
-            Dialogos().Erro(QStringLiteral("Erro: ") + r.Erro);
-        if (r.Ok)
-            Dialogos().Informacao(QStringLiteral("Arquivos Gerado em => ") + QDir::toNativeSeparators(r.Arquivo));
-        arquivo = r.Arquivo;
-        return r.Ok;
+    const auto r = Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo) {
+        return Exportacao::Texto(fonte, destino, delimitador, largura, passo);
     });
+    if (r && r->Ok) {
+        Dialogos().Informacao(QStringLiteral("Arquivos Gerado em => ") + QDir::toNativeSeparators(r->Arquivo));
+        if (AbrirArquivo)
+            AbrirArquivo(r->Arquivo);
+    }
 }
 
 void TAbaComando::ExportarPlanilha()
 {
     const QString destino = Exportacao::ArquivoPlanilha(Raiz, FNumero);
-    Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo, QString& arquivo) {
-        const auto r = Exportacao::Planilha(fonte, destino, passo);
-        if (!r.Ok && !r.Cancelado)
-            Dialogos().Erro(QStringLiteral("Erro: ") + r.Erro);
-        arquivo = r.Arquivo;
-        return r.Ok;
+    const auto r = Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo) {
+        return Exportacao::Planilha(fonte, destino, passo);
     });
+    if (r && r->Ok && AbrirArquivo)
+        AbrirArquivo(r->Arquivo);
 }
 
 void TAbaComando::GerarInserts(const QString& tabela)
@@ -399,13 +409,11 @@ void TAbaComando::GerarInserts(const QString& tabela)
     }
     const QString destino = Exportacao::ArquivoInsert(Raiz, FNumero);
     const QString citada = FSessao.Dialeto().Tabela(*FSessao.Base(), tabela);
-    Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo, QString& arquivo) {
-        const auto r = Exportacao::Inserts(fonte, destino, citada, FSessao.Dialeto(), passo);
-        if (!r.Ok && !r.Cancelado)
-            Dialogos().Erro(QStringLiteral("Erro: ") + r.Erro);
-        arquivo = r.Arquivo;
-        return r.Ok;
+    const auto r = Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo) {
+        return Exportacao::Inserts(fonte, destino, citada, FSessao.Dialeto(), passo);
     });
+    if (r && r->Ok && AbrirArquivo)
+        AbrirArquivo(r->Arquivo);
 }
 
 bool TAbaComando::eventFilter(QObject* objeto, QEvent* evento)

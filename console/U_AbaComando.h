@@ -1,10 +1,12 @@
 #pragma once
 
+#include "uExportacao.h"
 #include "uResultado.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +18,6 @@ class QSplitter;
 class QTableView;
 class QToolButton;
 class TSessaoConsole;
-class TFonteLinhas;
 
 // One command tab of the console: the SQL memo, its result and its exports.
 // Tab 1 also has the selected-value memo (the status memo is the window's);
@@ -61,9 +62,11 @@ protected:
 
 private:
     void AtualizarTotal();
+    void AjustarColunas();
     void Ordenar(int coluna);
-    // Runs `exportar` over the rows of the result with a progress window.
-    void Exportar(const std::function<bool(TFonteLinhas&, const std::function<bool(qlonglong)>&, QString&)>& exportar);
+    // Runs `exportar` over the rows of the result with a progress window; failures are shown here.
+    std::optional<TResultadoExportacao> Exportar(
+        const std::function<TResultadoExportacao(TFonteLinhas&, const std::function<bool(qlonglong)>&)>& exportar);
     void PrepararEdicao();
 
     int FNumero;

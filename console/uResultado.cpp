@@ -57,14 +57,15 @@ void TModeloResultado::Buscar(int quantos)
             linha[c] = FConsulta->value(c);
         novas.append(std::move(linha));
     }
+    if (fim)
+        FConsulta.reset();   // frees the connection for the next statement
     if (!novas.isEmpty()) {
         beginInsertRows({}, FLinhas.size(), FLinhas.size() + novas.size() - 1);
         FLinhas.append(std::move(novas));
         endInsertRows();
     }
-    if (fim)
-        FConsulta.reset();   // frees the connection for the next statement
     FBuscando = false;
+    emit Lido();
 }
 
 bool TModeloResultado::LerTudo(const std::function<bool(qlonglong)>& progresso)

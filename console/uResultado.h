@@ -54,6 +54,8 @@ public:
 
 signals:
     void ErroGravacao(const QString& mensagem);
+    // A batch was read (the total and "more to come" may have changed).
+    void Lido();
 
 private:
     void Buscar(int quantos);

@@ -114,6 +114,7 @@ private slots:
         QVERIFY2(aba2->Memo()->toPlainText().startsWith(u"Select ordem From "_qs), qPrintable(aba2->Memo()->toPlainText()));
         QTest::keyClick(aba2->Memo(), Qt::Key_F5);
         QCOMPARE(aba2->Modelo().rowCount(), 3);
+        QCOMPARE(Achar<QLabel>("LblTotal2")->text(), QStringLiteral("Registros: 3"));   // all read: no "+"
         QCOMPARE(Achar<QPlainTextEdit>("MmStatus")->toPlainText(), QStringLiteral("Comando executar com exito!"));
 
         // The selection runs alone; a failure is reported in the status memo.
