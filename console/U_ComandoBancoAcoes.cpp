@@ -261,14 +261,14 @@ void TFrmComandoBanco::Adicionar()
     const TDialetoConsole& d = FSessao->Dialeto();
     PgComandos->setCurrentWidget(aba);
     if (CkApenasNome->isChecked()) {
-        aba->Escrever(u' ' + d.Tabela(*FSessao->Base(), FTabela) + u' ', true);
+        aba->Escrever(u' ' + d.TabelaLegivel(*FSessao->Base(), FTabela) + u' ', true);
         return;
     }
     QStringList colunas;
     for (QListWidgetItem* i : LbCampos->selectedItems())
         colunas << d.NomeLegivel(i->text());
     const QString lista = colunas.isEmpty() ? QStringLiteral("*") : colunas.join(QStringLiteral(", "));
-    aba->Escrever(QStringLiteral("Select ") + lista + QStringLiteral(" From ") + d.Tabela(*FSessao->Base(), FTabela));
+    aba->Escrever(QStringLiteral("Select ") + lista + QStringLiteral(" From ") + d.TabelaLegivel(*FSessao->Base(), FTabela));
 }
 
 void TFrmComandoBanco::CopiarCampo(int forma)
@@ -504,7 +504,7 @@ void TFrmComandoBanco::BuscarTabelasComCampo()
         // The value typed is written as a literal of the column's text; the memo is the
         // administrator's to review before running it.
         const TDialetoConsole& d = FSessao->Dialeto();
-        QString sql = QStringLiteral("Select * From ") + d.Tabela(*FSessao->Base(), item->text());
+        QString sql = QStringLiteral("Select * From ") + d.TabelaLegivel(*FSessao->Base(), item->text());
         if (!valor->text().isEmpty() && modo->currentIndex() == 0)
             sql += QStringLiteral(" Where ") + d.NomeLegivel(campo->text().trimmed()) + QStringLiteral(" = ") + d.Literal(valor->text());
         (AbaAtiva() ? AbaAtiva() : Aba(1))->Escrever(sql);
@@ -589,6 +589,7 @@ void TFrmComandoBanco::Identidades()
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     l->addWidget(grade, 1);
     auto* botoes = new QHBoxLayout;
@@ -659,7 +660,7 @@ void TFrmComandoBanco::Identidades()
         if (linha >= lista.size())
             return;
         TAbaComando* aba = AbaAtiva() ? AbaAtiva() : Aba(1);
-        const QString sql = QStringLiteral("Select * From ") + FSessao->Dialeto().Tabela(*FSessao->Base(), lista.at(linha).Tabela);
+        const QString sql = QStringLiteral("Select * From ") + FSessao->Dialeto().TabelaLegivel(*FSessao->Base(), lista.at(linha).Tabela);
         if (manter->isChecked())
             aba->AcrescentarLinha(sql);
         else

@@ -158,6 +158,7 @@ public:
     {
         return Simples().match(nome).hasMatch() && !Reservada(nome) ? nome : Citar(nome);
     }
+    QString TabelaLegivel(const TBaseConsole&, const QString& tabela) const override { return NomeLegivel(tabela); }
     QString NomeNovo(const QString& nome) const override { return nome.trimmed(); }
 
     QString CriarTabela(const TBaseConsole& base, const QString& nome) const override
@@ -404,6 +405,10 @@ public:
     QString NomeLegivel(const QString& nome) const override
     {
         return Simples().match(nome).hasMatch() && nome == nome.toLower() && !Reservada(nome) ? nome : Citar(nome);
+    }
+    QString TabelaLegivel(const TBaseConsole& base, const QString& tabela) const override
+    {
+        return base.Esquema == u"public" ? NomeLegivel(tabela) : NomeLegivel(base.Esquema) + u'.' + NomeLegivel(tabela);
     }
     QString NomeNovo(const QString& nome) const override { return nome.trimmed().toLower(); }
 

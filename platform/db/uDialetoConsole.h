@@ -86,6 +86,8 @@ public:
     virtual QString Tabela(const TBaseConsole& base, const QString& tabela) const = 0;
     // Quotes only when the name would not be read back as written (for text shown in memos).
     virtual QString NomeLegivel(const QString& nome) const = 0;
+    // A table as written into a memo: qualified only outside the default schema, quoted only when needed.
+    virtual QString TabelaLegivel(const TBaseConsole& base, const QString& tabela) const = 0;
     // A new name typed by the administrator, as the engine should keep it
     // (PostgreSQL folds to lower case like the program's own unquoted names).
     virtual QString NomeNovo(const QString& nome) const = 0;

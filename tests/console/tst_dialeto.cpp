@@ -73,6 +73,8 @@ private slots:
         S().Executar(D().ApagarTabela(B(), Nome(QStringLiteral("Tab 'y'"))));
         QVERIFY(!Tem(D().Tabelas(Db(), B()), Nome(QStringLiteral("Tab 'y'"))));
         QCOMPARE(D().NomeLegivel(QStringLiteral("order")), QStringLiteral("\"order\""));
+        QCOMPARE(D().TabelaLegivel(B(), QStringLiteral("kv_a")), QStringLiteral("kv_a"));
+        QCOMPARE(D().TabelaLegivel(B(), QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     }
 
     // Details of a column from the engine's own catalogue, after adding and before dropping it.
