@@ -218,6 +218,34 @@ private slots:
         QVERIFY(!(F->Aba(1)->Modelo().flags(F->Aba(1)->Modelo().index(0, 1)) & Qt::ItemIsEditable));
     }
 
+    // PostgreSQL: a database is created, then dropped only after the warning and the three
+    // questions (the last one, "Quer desistir?", answered no).
+    void criarEApagarBase()
+    {
+        if (!F->Sessao().Dialeto().CriaBases())
+            return;   // SQLite has files, not server databases
+        const QString nome = (u"console_tela"_qs + FBanco->Config().SufixoBase).toLower();
+        Dlg().ResponderEntrada(nome);
+        Dlg().ResponderPergunta(true);
+        F->CriarBase();
+        auto* bases = Achar<QListWidget>("LbBases");
+        QCOMPARE(bases->findItems(nome, Qt::MatchExactly).size(), 1);
+        bases->setCurrentItem(bases->findItems(nome, Qt::MatchExactly).first());
+        // Backing out at any question keeps it.
+        Dlg().ResponderPergunta(true);
+        Dlg().ResponderPergunta(true);
+        Dlg().ResponderPergunta(true);   // "Quer desistir?" yes
+        F->ApagarBase();
+        QCOMPARE(bases->findItems(nome, Qt::MatchExactly).size(), 1);
+        Dlg().Limpar();
+        Dlg().ResponderPergunta(true);
+        Dlg().ResponderPergunta(true);
+        F->ApagarBase();   // the third question goes unanswered: no
+        QVERIFY(Dlg().MostrouInicio(u"É altamente recomendado que antes de apagar a base "_qs + nome));
+        QCOMPARE(Dlg().Ultimo(), u"Base '"_qs + nome + u"' Excluida!"_qs);
+        QVERIFY(bases->findItems(nome, Qt::MatchExactly).isEmpty());
+    }
+
     // Exports land in the data root and are handed to the desktop.
     void exportar()
     {
