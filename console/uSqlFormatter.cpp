@@ -156,7 +156,8 @@ QString TSqlFormatter::FormatQuery(const QString& aQuery) const
             // "LEFT JOIN", "INSERT INTO", "ORDER BY": only the first word opens the line
             && !(superior == u"JOIN" && (anterior == u"INNER" || anterior == u"LEFT" || anterior == u"RIGHT"
                                          || anterior == u"FULL" || anterior == u"CROSS" || anterior == u"OUTER"))
-            && !(superior == u"SELECT" && (anterior == u"ALL" || anterior == u"UNION"));
+            && !(superior == u"SELECT" && (anterior == u"ALL" || anterior == u"UNION"))
+            && !(superior == u"VALUES" && anterior == u"DEFAULT");
         if (clausulaNova) {
             novaLinha(nivel.Base);
             escrever(texto, false);

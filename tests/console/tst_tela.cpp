@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,6 +117,14 @@ private slots:
         QCOMPARE(aba2->Modelo().rowCount(), 3);
         QCOMPARE(Achar<QLabel>("LblTotal2")->text(), QStringLiteral("Registros: 3"));   // all read: no "+"
         QCOMPARE(Achar<QPlainTextEdit>("MmStatus")->toPlainText(), QStringLiteral("Comando executar com exito!"));
+
+        // A click on a title sorts by that column on the server, a second click descending.
+        auto* cabecalho = aba2->Grade()->horizontalHeader();
+        emit cabecalho->sectionClicked(0);
+        QCOMPARE(aba2->Modelo().data(aba2->Modelo().index(0, 0)).toString(), QStringLiteral("1"));
+        emit cabecalho->sectionClicked(0);
+        QCOMPARE(aba2->Modelo().data(aba2->Modelo().index(0, 0)).toString(), QStringLiteral("3"));
+        QCOMPARE(aba2->Modelo().rowCount(), 3);
 
         // The selection runs alone; a failure is reported in the status memo.
         TAbaComando* aba1 = F->Aba(1);

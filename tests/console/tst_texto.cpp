@@ -132,6 +132,11 @@ private slots:
         QCOMPARE(TSqlFormatter().FormatQuery(r), r);   // formatting twice changes nothing
     }
 
+    void formatarInsertPadrao()
+    {
+        QCOMPARE(TSqlFormatter().FormatQuery(u"insert into t default values"_qs), u"INSERT INTO t DEFAULT VALUES"_qs);
+    }
+
     void formatarFalha_data()
     {
         QTest::addColumn<QString>("sql");
