@@ -141,12 +141,14 @@ QLabel* TF_Parametros::Imagem(const QString& coluna) const
 void TF_Parametros::DefinirConsole(std::function<void()> abrir)
 {
     FAbrirConsole = std::move(abrir);
-    BtnComandoBanco->setEnabled(bool(FAbrirConsole));
+    BtnComandoBanco->setEnabled(bool(FAbrirConsole) && FContexto.Sessao.FAdministrador);
 }
 
 void TF_Parametros::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The screen outlives sign-outs: the console follows whoever is signed in now.
+    BtnComandoBanco->setEnabled(bool(FAbrirConsole) && FContexto.Sessao.FAdministrador);
     Extensao.clear();
     Ler();
 }

@@ -1,7 +1,12 @@
 #include "uTelas.h"
 
+#include <QPointer>
+#include <memory>
+
 #include "app/U_ParametrosGerais.h"
 #include "app/u_Principal.h"
+// --- console ---
+#include "console/U_ComandoBanco.h"
 // --- access ---
 #include "access/U_Perfil_Usuario.h"
 #include "access/U_Usuario.h"
@@ -52,7 +57,21 @@ void Registrar(TF_Principal& principal, const char* classe)
 
 void RegistrarTelas(TF_Principal& principal)
 {
-    Registrar<TF_Parametros>(principal, "TF_Parametros");
+    principal.RegistrarTela(QStringLiteral("TF_Parametros"), [](TContexto& c) -> QWidget* {
+        auto* tela = new TF_Parametros(c);
+        // One console at a time; it checks the permission again when created.
+        auto console = std::make_shared<QPointer<TFrmComandoBanco>>();
+        tela->DefinirConsole([&c, console] {
+            if (!*console)
+                *console = TFrmComandoBanco::Criar(c, c.Principal);
+            if (*console) {
+                (*console)->show();
+                (*console)->raise();
+                (*console)->activateWindow();
+            }
+        });
+        return tela;
+    });
     // --- access ---
     Registrar<TF_Perfil_Usuario>(principal, "TF_Perfil_Usuario");
     Registrar<TF_Usuarios>(principal, "TF_Usuarios");

@@ -246,14 +246,20 @@ private slots:
         QCOMPARE(tela.StatusBar1->currentMessage(), QStringLiteral("Imagem removida com sucesso!"));
         QCOMPARE(TGerais(A.C()).Busca_Base64_2(QStringLiteral("KV_Clinica_Parametros"), QStringLiteral("Imagem_Fundo")), QString());
 
-        // The console is for administrators only.
+        // The console is for administrators only: the button is disabled for anyone
+        // else, and the click checks again.
         bool abriu = false;
-        tela.DefinirConsole([&] { abriu = true; });
         A.Sessao.FAdministrador = false;
+        tela.DefinirConsole([&] { abriu = true; });
+        QVERIFY(!tela.BtnComandoBanco->isEnabled());
+        tela.BtnComandoBanco->setEnabled(true);
         tela.BtnComandoBanco->click();
         QVERIFY(!abriu);
         QCOMPARE(dialogos->Ultimo(), SemPermissao);
         A.Sessao.FAdministrador = true;
+        tela.hide();
+        tela.show();
+        QVERIFY(tela.BtnComandoBanco->isEnabled());
         tela.BtnComandoBanco->click();
         QVERIFY(abriu);
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Não usar essa parte do sistema sem conhecimento de SQL!"));

@@ -1,0 +1,199 @@
+// The database console on a SELECT * of 1,000,000 rows, on SQLite and on PostgreSQL
+// (QUELVORA_TESTE_PGPORTA names the server; without it only SQLite runs). Per engine:
+//  - first rows: running the statement as a tab does and showing its first batch,
+//    beside the bare forward-only query reading the same rows;
+//  - scrolling: ten more batches;
+//  - exports to text and to .xlsx of all rows (read again on a read-only connection,
+//    as the console does for a result not read to the end): time and peak memory,
+//    beside the bare read of all rows.
+//
+//   bench_console [rows]        (default 1000000)
+
+#include "console/uExportacao.h"
+#include "console/uResultado.h"
+#include "console/uSessaoConsole.h"
+#include "platform/db/uErroBanco.h"
+#include "tests/support/uBancoTeste.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& Saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+// Peak resident memory since the last reset, in MB (Linux: VmHWM, reset through clear_refs).
+void ZerarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double PicoMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+double AtualMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+const QString Sql = QStringLiteral("SELECT * FROM kv_bench_console");
+
+bool Executar(const char* motor, int total)
+{
+    qputenv("QUELVORA_TESTE_BANCO", motor);
+    TBancoTeste banco;
+    if (!banco.Pronto()) {
+        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+        return true;
+    }
+    TSessaoConsole sessao(banco.Config());
+    sessao.Selecionar(sessao.Bases().first());
+    const TDialetoConsole& d = sessao.Dialeto();
+    QElapsedTimer r;
+    r.start();
+    sessao.Executar(d.CriarTabela(*sessao.Base(), QStringLiteral("kv_bench_console")));
+    sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN nome VARCHAR(60) NULL"));
+    sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN valor INTEGER NULL"));
+    sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN cidade VARCHAR(40) NULL"));
+    sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN obs VARCHAR(100) NULL"));
+    sessao.Executar(QStringLiteral(
+        "INSERT INTO kv_bench_console (nome, valor, cidade, obs) "
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+        "SELECT 'Paciente ' || CAST(i AS VARCHAR(10)), i % 1000, 'Cidade ' || CAST(i % 50 AS VARCHAR(4)), "
+        "CASE WHEN i % 7 = 0 THEN NULL ELSE 'Observação de ''teste'' ' || CAST(i AS VARCHAR(10)) END FROM s").arg(total));
+    const double geracao = r.elapsed() / 1000.0;
+
+    // First rows as the tab shows them.
+    TModeloResultado modelo;
+    r.restart();
+    TExecucao e = ExecutarComandos(sessao.Aba(1), Sql);
+    if (!e.Ok)
+        throw TErroBanco(e.Erro);
+    modelo.Carregar(std::move(e.Consulta));
+    const double primeiras = r.nsecsElapsed() / 1e6;
+    r.restart();
+    for (int k = 0; k < 10; ++k)
+        modelo.fetchMore({});
+    const double rolagem = r.nsecsElapsed() / 1e6;
+    const int lidas = modelo.rowCount();
+    r.restart();
+    modelo.Limpar();   // the rest of the result is dropped, not read
+    const double fechar = r.nsecsElapsed() / 1e6;
+
+    // Floors: the bare forward-only query for the same first rows, and reading everything.
+    double brutaPrimeiras = 0, brutaTudo = 0;
+    {
+        QSqlDatabase db = sessao.NovaLeitura();
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            r.restart();
+            q.exec(Sql);
+            for (int k = 0; k < TModeloResultado::Lote && q.next(); ++k)
+                q.value(0);
+            brutaPrimeiras = r.nsecsElapsed() / 1e6;
+        }
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            r.restart();
+            q.exec(Sql);
+            const int n = q.record().count();
+            while (q.next())
+                for (int c = 0; c < n; ++c)
+                    q.value(c);
+            brutaTudo = r.elapsed() / 1000.0;
+        }
+        sessao.FecharLeitura(db);
+    }
+
+    struct TMedida { double Segundos = 0, PicoMb = 0, ArquivoMb = 0; qlonglong Linhas = 0; bool Ok = false; };
+    auto exportar = [&](const std::function<TResultadoExportacao(TFonteLinhas&)>& f) {
+        TMedida m;
+        QSqlDatabase db = sessao.NovaLeitura();
+        {
+            ZerarPico();
+            const double base = AtualMb();
+            r.restart();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(Sql))
+                throw TErroBanco(q.lastError().text());
+            TFonteConsulta fonte(q);
+            const TResultadoExportacao x = f(fonte);
+            m.Segundos = r.elapsed() / 1000.0;
+            m.PicoMb = PicoMb() - base;
+            m.Linhas = x.Linhas;
+            m.Ok = x.Ok;
+            m.ArquivoMb = QFileInfo(x.Arquivo).size() / 1048576.0;
+        }
+        sessao.FecharLeitura(db);
+        return m;
+    };
+    qlonglong avisos = 0;
+    const auto progresso = [&](qlonglong) { ++avisos; return true; };
+    const TMedida texto = exportar([&](TFonteLinhas& f) {
+        return Exportacao::Texto(f, Exportacao::ArquivoTexto(banco.Raiz(), 1), QStringLiteral(";"), 0, progresso);
+    });
+    const TMedida planilha = exportar([&](TFonteLinhas& f) {
+        return Exportacao::Planilha(f, Exportacao::ArquivoPlanilha(banco.Raiz(), 1), progresso);
+    });
+
+    const bool certo = lidas == 11 * TModeloResultado::Lote && texto.Ok && planilha.Ok && texto.Linhas == total
+                       && planilha.Linhas == total;
+    Saida() << QString::asprintf("%-10s  %8d linhas  geração %6.1f s\n", motor, total, geracao)
+            << QString::asprintf("            primeiras %d linhas na grade  %8.1f ms   consulta pura %8.1f ms\n",
+                                 TModeloResultado::Lote, primeiras, brutaPrimeiras)
+            << QString::asprintf("            rolagem: mais %d linhas       %8.1f ms   fechar sem ler o resto %6.1f ms\n",
+                                 10 * TModeloResultado::Lote, rolagem, fechar)
+            << QString::asprintf("            exportar texto  %7.1f s  pico %6.1f MB  arquivo %6.1f MB   leitura pura de tudo %6.1f s\n",
+                                 texto.Segundos, texto.PicoMb, texto.ArquivoMb, brutaTudo)
+            << QString::asprintf("            exportar .xlsx  %7.1f s  pico %6.1f MB  arquivo %6.1f MB   leitura pura de tudo %6.1f s\n",
+                                 planilha.Segundos, planilha.PicoMb, planilha.ArquivoMb, brutaTudo)
+            << (certo ? "            linhas conferidas\n" : "            CONTAGEM ERRADA\n");
+    Saida().flush();
+    return certo;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    try {
+        bool ok = Executar("SQLITE", total);
+        if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
+            ok = Executar("POSTGRESQL", total) && ok;
+        else
+            Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+        return ok ? 0 : 1;
+    } catch (const TErroBanco& e) {
+        Saida() << "erro: " << e.Mensagem() << "\n";
+        return 1;
+    }
+}
