@@ -6,6 +6,7 @@
 #include "app/u_Principal.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
+#include "platform/ui/uGrade.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -237,6 +238,7 @@ void TF_Login::MontarLista()
     DBGridUsuarios->setSortingEnabled(true);
     DBGridUsuarios->sortByColumn(1, Qt::AscendingOrder);   // the list starts in name order
     DBGridUsuarios->horizontalHeader()->setStretchLastSection(true);
+    DBGridUsuarios->verticalHeader()->hide();
     l->addWidget(DBGridUsuarios, 1);
     ForcarMaiusculas(EdtFiltrarNome);
     connect(EdtFiltrarNome, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -478,6 +480,7 @@ void TF_Login::AbrirListaUsuarios()
     }
     EdtFiltrarNome->clear();
     FFiltroUsuarios->setFilterFixedString(QString());
+    AjustarColunas(DBGridUsuarios, 260);
     LblListandoUsuarios->move(0, 0);
     LblListandoUsuarios->show();
     LblListandoUsuarios->raise();

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -281,8 +282,12 @@ void TF_Principal::Centralizar(QWidget* tela) const
     // Over the main window, and never larger than the screen it is on (1366 x 768 desks).
     const QScreen* tela_ = screen();
     const QRect area = tela_ ? tela_->availableGeometry() : QRect(0, 0, 1366, 768);
+    tela->ensurePolished();
+    if (tela->layout())
+        tela->layout()->activate();
+    // The size it will show with: its own or its hint, never below what its layout needs.
     QSize tamanho = tela->testAttribute(Qt::WA_Resized) ? tela->size() : tela->sizeHint();
-    tamanho = tamanho.boundedTo(area.size());
+    tamanho = tamanho.expandedTo(tela->minimumSizeHint()).boundedTo(area.size());
     tela->resize(tamanho);
     QRect alvo(QPoint(), tamanho);
     alvo.moveCenter(geometry().center());

@@ -13,6 +13,8 @@
 #include "registry/uCorUnidade.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,7 +57,9 @@ TF_Atendimento::TF_Atendimento(TContexto contexto, int formId, QWidget* parent)
     CarregarCombosPagamento();
     LimparProfissional(FProfissional.Titulo());
     Limpar_Recebimento();
-    resize(1280, 780);
+    // The whole width of a 1366 x 768 desk, never taller than the screen.
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    resize(QSize(1366, 780).boundedTo(tela ? tela->availableGeometry().size() : QSize(1366, 768)));
 }
 
 TF_Atendimento::~TF_Atendimento() = default;

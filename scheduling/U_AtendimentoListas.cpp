@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,32 @@ public:
     }
 };
 
+// Each column as wide as its title or its widest value, whichever is wider, and the
+// patient's name at most 220 pixels: the columns a receptionist reads fit a 1366-pixel
+// screen without scrolling sideways (the booking number, "Atendimento", is hidden).
+void AjustarLista(QTableView* grade)
+{
+    const auto* modelo = qobject_cast<const TModeloListaDia*>(grade->model());
+    if (!modelo)
+        return;
+    QFont negrito = grade->horizontalHeader()->font();
+    negrito.setBold(true);   // the header bolds the titles of the selected row's cells
+    const QFontMetrics fm(negrito);
+    const int folga = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grade) + 6;
+    for (int i = 0; i < modelo->columnCount(); ++i) {
+        if (grade->isColumnHidden(i))
+            continue;
+        if (modelo->Campo(i) == u"Status") {
+            grade->setColumnWidth(i, 14);
+            continue;
+        }
+        const QString titulo = modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int conteudo = static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(i);
+        const int maximo = modelo->Campo(i) == u"Paciente" ? 220 : 150;
+        grade->setColumnWidth(i, qMin(qMax(fm.horizontalAdvance(titulo) + folga, conteudo), maximo));
+    }
+}
+
 } // namespace
 
 QWidget* TF_Atendimento::MontarLista(TLista lista)
@@ -132,8 +159,9 @@ QWidget* TF_Atendimento::MontarLista(TLista lista)
     c.Grade->verticalHeader()->setDefaultSectionSize(22);
     c.Grade->horizontalHeader()->setStretchLastSection(true);
     c.Grade->setColumnWidth(0, 14);
+    c.Grade->setColumnHidden(c.Modelo->ColunaDe(QStringLiteral("Atendimento")), true);
     c.Grade->setColumnWidth(c.Modelo->ColunaDe(QStringLiteral("Paciente")), 220);
-    AjustarColunas(c.Grade, 260);
+    AjustarLista(c.Grade);
     c.Grade->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(c.Grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, lista](const QModelIndex& atual) { Acao([&] { SelecionarLinha(lista, atual.row()); }); });
@@ -267,8 +295,8 @@ void TF_Atendimento::Carregar_Lista_Atendimentos()
     const TLista ativa = FListaAtiva;
     FModeloNormal->DefinirLinhas(FListas.Carregar(TLista::Normal, FProfissional.Ordem, FData, FOcultarCancelados));
     FModeloPrioridade->DefinirLinhas(FListas.Carregar(TLista::Prioridade, FProfissional.Ordem, FData, FOcultarCancelados));
-    AjustarColunas(FNormal.Grade, 260);
-    AjustarColunas(FPrioridade.Grade, 260);
+    AjustarLista(FNormal.Grade);
+    AjustarLista(FPrioridade.Grade);
     // Keep the selected booking selected across the reload.
     if (selecionado != -1) {
         TControlesLista& c = Controles(ativa);

@@ -51,7 +51,9 @@ void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
     QAbstractItemModel* modelo = grade->model();
     if (!modelo)
         return;
-    const QFontMetrics fm(cabecalho->font());
+    QFont negrito = cabecalho->font();
+    negrito.setBold(true);   // titles are bold while their column holds the current cell
+    const QFontMetrics fm(negrito);
     // Margins of the header style plus the sort arrow.
     const int folga = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) + 22;
     for (int i = 0; i < modelo->columnCount(); ++i) {
