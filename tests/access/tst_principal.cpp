@@ -131,12 +131,16 @@ private slots:
         Entrar({});
         const QRect area = P->screen()->availableGeometry();
         P->setGeometry(area.adjusted(area.width() / 8, area.height() / 8, 0, 0));
+        delete P->TelaAberta(QStringLiteral("TF_Caixas"));   // left open by another test
         P->Acao(QStringLiteral("TF_Caixas"))->trigger();
         QWidget* t = P->TelaAberta(QStringLiteral("TF_Caixas"));
         QVERIFY(t);
         QVERIFY(t->x() >= area.x() && t->y() >= area.y());
         if (t->width() <= P->width() && t->height() <= P->height())
-            QVERIFY((t->geometry().center() - P->geometry().center()).manhattanLength() <= 2);
+            QVERIFY2((t->geometry().center() - P->geometry().center()).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("tela %1,%2 %3x%4; principal %5,%6 %7x%8")
+                                    .arg(t->x()).arg(t->y()).arg(t->width()).arg(t->height())
+                                    .arg(P->x()).arg(P->y()).arg(P->width()).arg(P->height())));
         t->close();
     }
 
