@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QValidator>
@@ -34,7 +35,7 @@ TF_Usuarios::TF_Usuarios(TContexto contexto, QWidget* parent)
     // Starts ready for a new user; nothing is read until "Novo" or "Editar".
     BtnGravar->setText(QStringLiteral("Gravar Novo"));
     PgCtrlCadastro->setTabVisible(PgCtrlCadastro->indexOf(Tab_Chat), false);
-    resize(980, 640);
+    resize(1280, 680);   // the grid's columns a desk reads, without scrolling sideways at 1366 x 768
 }
 
 void TF_Usuarios::MontarPesquisa()
@@ -214,7 +215,8 @@ void TF_Usuarios::AplicarModo()
         BtnHorarios->hide();
         BtnEditar->hide();
         PnlDias->show();
-        resize(width() + 300, height());
+        // Room for the weekday panel, within the screen.
+        resize(QSize(width() + 300, height()).boundedTo(screen() ? screen()->availableGeometry().size() : QSize(1366, 768)));
         Acao([this] { Pesquisar(); AtualizarTotal(); });
     }
 }
