@@ -6,14 +6,55 @@
 #include "app/u_Principal.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
+#include "platform/ui/uGrade.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// A padlock beside "Tela bloqueada", drawn so it shows with any font.
+QPixmap ImagemBloqueio(QFont fonte)
+{
+    fonte.setBold(true);
+    if (fonte.pointSizeF() > 0)
+        fonte.setPointSizeF(fonte.pointSizeF() * 1.2);
+    const QString texto = QStringLiteral("Tela bloqueada");
+    const QFontMetrics m(fonte);
+    const int alto = qMax(24, m.height() + 6);
+    QPixmap imagem(alto + 8 + m.horizontalAdvance(texto) + 4, alto);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor cor(0xB0, 0x20, 0x20);
+    const qreal u = alto / 24.0;
+    p.setPen(QPen(cor, 2.4 * u));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arco;
+    arco.moveTo(7 * u, 11 * u);
+    arco.lineTo(7 * u, 8 * u);
+    arco.arcTo(QRectF(7 * u, 2 * u, 10 * u, 11 * u), 180, -180);
+    arco.lineTo(17 * u, 11 * u);
+    p.drawPath(arco);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawRoundedRect(QRectF(4 * u, 11 * u, 16 * u, 11 * u), 2 * u, 2 * u);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(12 * u, 16 * u), 1.6 * u, 1.6 * u);
+    p.setPen(cor);
+    p.setFont(fonte);
+    p.drawText(QRect(alto + 8, 0, imagem.width() - alto - 8, alto), Qt::AlignVCenter | Qt::AlignLeft, texto);
+    return imagem;
+}
+
+} // namespace
 
 TF_Login::TF_Login(TContexto contexto, int tag, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), FContexto(contexto),
@@ -39,7 +80,11 @@ void TF_Login::MontarTela()
     Img_Login->setAlignment(Qt::AlignCenter);
     grade->addWidget(Img_Login, 0, 0, 8, 1);
 
-    ImgBloqueio = new QLabel(QStringLiteral("🔒 Tela bloqueada"), this);
+    // A drawn padlock: the fonts installed have no padlock character.
+    ImgBloqueio = new QLabel(this);
+    ImgBloqueio->setPixmap(ImagemBloqueio(font()));
+    ImgBloqueio->setToolTip(QStringLiteral("Tela bloqueada"));
+    ImgBloqueio->setAccessibleName(QStringLiteral("Tela bloqueada"));
     ImgBloqueio->setObjectName(QStringLiteral("ImgBloqueio"));
     ImgBloqueio->hide();
     grade->addWidget(ImgBloqueio, 0, 1, 1, 3);
@@ -69,7 +114,7 @@ void TF_Login::MontarTela()
     connect(LblAlterarSenha, &QToolButton::clicked, this, &TF_Login::IniciarTrocaSenha);
     edt_Senha = new QLineEdit(this);
     edt_Senha->setObjectName(QStringLiteral("edt_Senha"));
-    edt_Senha->setEchoMode(QLineEdit::Password);
+    MascararSenha(edt_Senha);
     grade->addWidget(edt_Senha, 3, 2);
     connect(edt_Senha, &QLineEdit::returnPressed, this, &TF_Login::Confirmar);
     CkBoxExibirSenha = new QCheckBox(this);
@@ -128,7 +173,7 @@ void TF_Login::MontarTrocaSenha()
     l->addWidget(EdtRepetirNovaSenha, 2, 1);
     for (QLineEdit* e : {EdtNovaSenha, EdtRepetirNovaSenha}) {
         e->setMaxLength(17);
-        e->setEchoMode(QLineEdit::Password);
+        MascararSenha(e);
         e->installEventFilter(this);
     }
     connect(EdtNovaSenha, &QLineEdit::returnPressed, this, [this] {
@@ -189,8 +234,11 @@ void TF_Login::MontarLista()
     FFiltroUsuarios->setFilterKeyColumn(1);
     FFiltroUsuarios->setFilterCaseSensitivity(Qt::CaseInsensitive);
     DBGridUsuarios->setModel(FFiltroUsuarios);
+    FFiltroUsuarios->setSortLocaleAware(true);
     DBGridUsuarios->setSortingEnabled(true);
+    DBGridUsuarios->sortByColumn(1, Qt::AscendingOrder);   // the list starts in name order
     DBGridUsuarios->horizontalHeader()->setStretchLastSection(true);
+    DBGridUsuarios->verticalHeader()->hide();
     l->addWidget(DBGridUsuarios, 1);
     ForcarMaiusculas(EdtFiltrarNome);
     connect(EdtFiltrarNome, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -443,6 +491,7 @@ void TF_Login::AbrirListaUsuarios()
     }
     EdtFiltrarNome->clear();
     FFiltroUsuarios->setFilterFixedString(QString());
+    AjustarColunas(DBGridUsuarios, 260);
     LblListandoUsuarios->move(0, 0);
     LblListandoUsuarios->show();
     LblListandoUsuarios->raise();

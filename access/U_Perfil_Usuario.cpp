@@ -88,6 +88,7 @@ void TF_Perfil_Usuario::Novo()
     if (codigo == u"-1")
         return;
     edt_Codigo->setText(codigo);
+    FOrdem = -1;
     BtnGravar->setText(QStringLiteral("Gravar Novo"));
     Limpar();
     PgCtrlPrincipal->setCurrentWidget(Tab_Cadastro);
@@ -102,6 +103,7 @@ void TF_Perfil_Usuario::EditarRegistro(int linha)
         return;
     BtnGravar->setText(QStringLiteral("Gravar Edição"));
     PgCtrlPrincipal->setCurrentWidget(Tab_Cadastro);
+    FOrdem = Grade->OrdemDaLinha(linha);
     edt_Codigo->setText(Grade->Texto(linha, QStringLiteral("Codigo")));
     edt_Nome->setText(Grade->Texto(linha, QStringLiteral("Nome")));
     MostrarStatus(Grade->Texto(linha, QStringLiteral("Inativo")) == u"Sim");
@@ -125,6 +127,7 @@ void TF_Perfil_Usuario::Gravar()
         return;
     }
     TPerfis::TPerfil perfil;
+    perfil.Ordem = FOrdem;
     perfil.Codigo = edt_Codigo->text().toInt();
     perfil.Nome = edt_Nome->text().trimmed();
     perfil.Inativo = Inativo();

@@ -30,4 +30,5 @@ private:
     TPerfis FPerfis;
     QHash<QString, QCheckBox*> FCaixas;
     bool FPesquisouAoAbrir = false;
+    int FOrdem = -1;   // the profile being edited
 };

@@ -63,24 +63,33 @@ void TPerfis::Atualizar(const TPerfil& perfil)
     QStringList sets{QStringLiteral("Nome = :Nome"), QStringLiteral("Inativo = :Inativo")};
     for (const TPermissao& p : Permissoes())
         sets << QStringLiteral("%1 = :%1").arg(p.Coluna);
-    TConsulta q(FConexao, QStringLiteral("Update KV_Clinica_Perfil_Usuario Set %1 Where Codigo = :Codigo")
+    TConsulta q(FConexao, QStringLiteral("Update KV_Clinica_Perfil_Usuario Set %1 Where Ordem = :Ordem")
                               .arg(sets.join(QStringLiteral(", "))));
-    q.Param(QStringLiteral("Codigo"), perfil.Codigo).Param(QStringLiteral("Nome"), perfil.Nome).Param(QStringLiteral("Inativo"), perfil.Inativo);
+    q.Param(QStringLiteral("Ordem"), perfil.Ordem).Param(QStringLiteral("Nome"), perfil.Nome).Param(QStringLiteral("Inativo"), perfil.Inativo);
     for (const TPermissao& p : Permissoes())
         q.Param(p.Coluna, perfil.Permissoes.value(p.Coluna, false));
     q.Executar();
 }
 
-TPerfis::TPerfil TPerfis::Ler(int codigo)
+namespace {
+
+TPerfis::TPerfil LerPerfil(TConexao& conexao, const QString& coluna, int valor)
 {
-    TPerfil perfil;
-    TConsulta q(FConexao, QStringLiteral("Select * From KV_Clinica_Perfil_Usuario Where Codigo = :c"));
-    if (!q.Param(QStringLiteral("c"), codigo).Abrir())
+    TPerfis::TPerfil perfil;
+    TConsulta q(conexao, QStringLiteral("Select * From KV_Clinica_Perfil_Usuario Where %1 = :c Order By Ordem").arg(coluna));
+    if (!q.Param(QStringLiteral("c"), valor).Abrir())
         return perfil;
-    perfil.Codigo = codigo;
+    perfil.Ordem = q.Inteiro(QStringLiteral("Ordem"));
+    perfil.Codigo = q.Inteiro(QStringLiteral("Codigo"));
     perfil.Nome = q.Texto(QStringLiteral("Nome"));
     perfil.Inativo = q.Bool(QStringLiteral("Inativo"));
-    for (const TPermissao& p : Permissoes())
+    for (const TPerfis::TPermissao& p : TPerfis::Permissoes())
         perfil.Permissoes.insert(p.Coluna, q.Bool(p.Coluna));
     return perfil;
 }
+
+} // namespace
+
+TPerfis::TPerfil TPerfis::Ler(int codigo) { return LerPerfil(FConexao, QStringLiteral("Codigo"), codigo); }
+
+TPerfis::TPerfil TPerfis::LerOrdem(int ordem) { return LerPerfil(FConexao, QStringLiteral("Ordem"), ordem); }

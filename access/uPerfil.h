@@ -23,6 +23,7 @@ public:
     std::unique_ptr<TConsulta> Pesquisar(const QString& texto);
 
     struct TPerfil {
+        int Ordem = -1;       // the row's key: edits find the row by it, never by the code
         int Codigo = 0;
         QString Nome;
         bool Inativo = false;
@@ -32,6 +33,7 @@ public:
     int Inserir(const TPerfil& perfil);
     void Atualizar(const TPerfil& perfil);
     TPerfil Ler(int codigo);
+    TPerfil LerOrdem(int ordem);
 
 private:
     TConexao& FConexao;

@@ -149,6 +149,8 @@ std::optional<TUsuarios::TFalha> TUsuarios::Validar(const TUsuario& u)
         return TFalha{QStringLiteral("Informe a senha!"), QStringLiteral("edt_Senha")};
     if (u.Perfil <= 0)
         return TFalha{QStringLiteral("Informe o Perfil!"), QStringLiteral("CBoxPerfil")};
+    if (!u.Valor.trimmed().isEmpty() && !TMoeda::DeTexto(u.Valor))
+        return TFalha{TMoeda::MensagemInvalido(), QStringLiteral("edt_Valor")};
     return std::nullopt;
 }
 
@@ -159,6 +161,10 @@ void TUsuarios::Gravar(TUsuario& u)
     // A row without a password would let anyone in with an empty one.
     if (u.Ordem < 0 && hash.isEmpty())
         throw TErroBanco(QStringLiteral("Informe a senha!"));
+    // An empty price is none; anything else must read as money (never stored as 0).
+    const std::optional<TMoeda> valor = u.Valor.trimmed().isEmpty() ? TMoeda() : TMoeda::DeTexto(u.Valor);
+    if (!valor)
+        throw TErroBanco(TMoeda::MensagemInvalido());
     QVariantMap p{
         {QStringLiteral("apelido"), u.Apelido.trimmed()},
         {QStringLiteral("nome"), u.Nome.trimmed()},
@@ -173,7 +179,7 @@ void TUsuarios::Gravar(TUsuario& u)
         {QStringLiteral("restringir"), u.RestringirUnidade},
         {QStringLiteral("tipo"), QString::number(qBound(0, u.Tipo, 2))},
         {QStringLiteral("caixa"), u.Caixa},
-        {QStringLiteral("valor"), QVariant::fromValue(TMoeda::DeTextoOuZero(u.Valor))},
+        {QStringLiteral("valor"), QVariant::fromValue(*valor)},
     };
     TTransacao transacao(FConexao);
     int ordem = u.Ordem;

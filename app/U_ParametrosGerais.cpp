@@ -6,6 +6,7 @@
 #include "platform/ui/uDialogos.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -98,6 +99,7 @@ TF_Parametros::TF_Parametros(TContexto contexto, QWidget* parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     raiz->addWidget(StatusBar1);
 
+    AbrirNoEditor = [](const QString& arquivo) { return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     EscolherArquivo = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Imagem"), QString(), QStringLiteral("PNG (*.png)"));
     };
@@ -240,5 +242,9 @@ void TF_Parametros::AbrirArquivoParametros()
         Dialogos().Aviso(QStringLiteral("Arquivo Config.ini não encontrado."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    // No text editor tied to .ini files on this desktop: say where the file is.
+    if (!AbrirNoEditor(arquivo))
+        Dialogos().Aviso(QStringLiteral("Nenhum editor de texto disponível para abrir o arquivo de parâmetros.\n"
+                                        "Abra-o manualmente: ")
+                         + QDir::toNativeSeparators(arquivo));
 }

@@ -24,6 +24,8 @@ public:
     void DefinirConsole(std::function<void()> abrir);
     // Chooses a picture file (a test replaces the file dialog).
     std::function<QString()> EscolherArquivo;
+    // Opens a file in the desktop's editor; false when nothing could open it (a test replaces it).
+    std::function<bool(const QString&)> AbrirNoEditor;
 
     QCheckBox* CkObrigar_Queixas;
     QCheckBox* CkObrigar_Conduta;

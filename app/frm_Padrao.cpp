@@ -1,4 +1,5 @@
 #include "frm_Padrao.h"
+#include "uAcao.h"
 #include "platform/ui/uEdicao.h"
 
 #include "uParametrosSql.h"
@@ -209,14 +210,7 @@ void TF_Padrao::EsconderStatus()
 
 void TF_Padrao::Acao(const std::function<void()>& passo)
 {
-    try {
-        passo();
-    } catch (const TAbortoSilencioso&) {
-    } catch (const TErroBanco& e) {
-        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
-    } catch (const std::exception& e) {
-        Dialogos().Erro(QString::fromUtf8(e.what()));
-    }
+    ExecutarAcao(passo);
 }
 
 void TF_Padrao::AtualizarTotal()

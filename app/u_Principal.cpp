@@ -10,10 +10,12 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -72,10 +74,12 @@ TF_Principal::~TF_Principal()
 
 // --- menu ----------------------------------------------------------------------------
 
-QAction* TF_Principal::ItemTela(QMenu* menu, const QString& texto, const QString& classe,
+QAction* TF_Principal::ItemTela(QWidget* menu, const QString& texto, const QString& classe,
                                 std::function<bool()> guarda)
 {
-    QAction* acao = menu->addAction(texto);
+    // A menu or the menu bar itself (a command of the bar).
+    auto* acao = new QAction(texto, menu);
+    menu->addAction(acao);
     acao->setObjectName(QStringLiteral("Menu_") + classe);
     acao->setEnabled(false);   // until the screen is registered
     FAcoes.insert(classe, acao);
@@ -153,12 +157,10 @@ void TF_Principal::MontarMenu()
     ItemTela(menuFinanceiro, QStringLiteral("Contas à Receber/Recebidas"), QStringLiteral("TF_Contas_ReceberRecebidas"), {});
     separador();
 
-    QMenu* digitalizacao = barra->addMenu(QStringLiteral("Digitalização"));
-    ItemTela(digitalizacao, QStringLiteral("Digitalização"), QStringLiteral("TF_Digitalizacao"),
+    ItemTela(barra, QStringLiteral("Digitalização"), QStringLiteral("TF_Digitalizacao"),
              [this, &s] { return Exigir(s.FDigitalizaFichaCliente_Perfil); });
     separador();
-    QMenu* chat = barra->addMenu(QStringLiteral("Chat ( F8 )"));
-    ItemTela(chat, QStringLiteral("Chat ( F8 )"), QStringLiteral("TFrmChat"), {});
+    ItemTela(barra, QStringLiteral("Chat ( F8 )"), QStringLiteral("TFrmChat"), {});
     separador();
     QAction* bloquear2 = barra->addAction(QStringLiteral("Trocar Usuário / Bloquear ( F12 )"));
     bloquear2->setObjectName(QStringLiteral("Menu_Bloquear2"));
@@ -176,8 +178,7 @@ void TF_Principal::MontarMenu()
     ItemTela(sistema, QStringLiteral("Gravar Versão"), QStringLiteral("TFrmGravaAtualizacoes"),
              [this, &s] { return Exigir(s.FAdministrador); });
     separador();
-    QMenu* relatorios = barra->addMenu(QStringLiteral("Relatórios"));
-    QAction* painel = relatorios->addAction(QStringLiteral("Relatórios"));
+    QAction* painel = barra->addAction(QStringLiteral("Relatórios"));
     painel->setObjectName(QStringLiteral("Menu_Relatorios"));
     painel->setEnabled(false);
 }
@@ -271,10 +272,30 @@ QWidget* TF_Principal::AbrirTela(const QString& classe)
         return nullptr;
     tela->setProperty("Tag", 0);
     FTelas.insert(classe, tela);
+    Centralizar(tela);
     tela->show();
     tela->raise();
     tela->activateWindow();
     return tela;
+}
+
+void TF_Principal::Centralizar(QWidget* tela) const
+{
+    // Over the main window, and never larger than the screen it is on (1366 x 768 desks).
+    const QScreen* tela_ = screen();
+    const QRect area = tela_ ? tela_->availableGeometry() : QRect(0, 0, 1366, 768);
+    tela->ensurePolished();
+    if (tela->layout())
+        tela->layout()->activate();
+    // The size it will show with: its own or its hint, never below what its layout needs.
+    QSize tamanho = tela->testAttribute(Qt::WA_Resized) ? tela->size() : tela->sizeHint();
+    tamanho = tamanho.expandedTo(tela->minimumSizeHint()).boundedTo(area.size());
+    tela->resize(tamanho);
+    QRect alvo(QPoint(), tamanho);
+    alvo.moveCenter(geometry().center());
+    alvo.moveLeft(qBound(area.left(), alvo.left(), area.right() - tamanho.width() + 1));
+    alvo.moveTop(qBound(area.top(), alvo.top(), area.bottom() - tamanho.height() + 1));
+    tela->move(alvo.topLeft());
 }
 
 // --- agenda windows --------------------------------------------------------------------
@@ -283,9 +304,9 @@ QWidget* TF_Principal::OpenForm()
 {
     if (!Exigir(FContexto.Sessao.FAtendimento_Perfil) || !FFabricaAgenda)
         return nullptr;
-    int formId = 1;
-    while (FindFormByID(formId))
-        ++formId;
+    // Never reused while the program runs: a late answer (pre-consultation, patient
+    // window) meant for a closed agenda must not land in a newer one.
+    const int formId = ++FUltimoFormID;
     QWidget* agenda = FFabricaAgenda(FContexto, formId);
     if (!agenda)
         return nullptr;

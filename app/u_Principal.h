@@ -96,7 +96,8 @@ private:
     void MontarMenu();
     void MontarAtalhos();
     void MontarStatus();
-    QAction* ItemTela(QMenu* menu, const QString& texto, const QString& classe, std::function<bool()> guarda);
+    void Centralizar(QWidget* tela) const;
+    QAction* ItemTela(QWidget* menu, const QString& texto, const QString& classe, std::function<bool()> guarda);
     bool Exigir(bool permissao, const QString& mensagem = QString());
     void Sair();
     void Sobre();
@@ -109,6 +110,7 @@ private:
     TFabricaAgenda FFabricaAgenda;
     QAction* FAcaoAgenda = nullptr;
     QList<QPointer<QWidget>> FAgendas;
+    int FUltimoFormID = 0;
     QList<QLabel*> FPaineis;
     QLabel* Img_Fundo = nullptr;
     bool FSaindo = false;

@@ -51,10 +51,11 @@ TF_Caixas::TF_Caixas(TContexto contexto, QWidget* parent)
     CarregarFechamento();
 }
 
-void TF_Caixas::CarregarFechamento()
+void TF_Caixas::CarregarFechamento(int exceto)
 {
+    // A register never closes into itself.
     CBoxFecharCaixa->clear();
-    for (const TItemCadastro& item : FCaixa.Carregar_Combos_Caixas(FContexto.Sessao.OrdemUnidadeLogada(), true))
+    for (const TItemCadastro& item : FCaixa.Carregar_Combos_Caixas(FContexto.Sessao.OrdemUnidadeLogada(), true, exceto))
         CBoxFecharCaixa->addItem(item.Texto(), item.Ordem);
 }
 
@@ -71,7 +72,7 @@ void TF_Caixas::SelecionarFechamento(int ordem)
         return;
     }
     int indice = CBoxFecharCaixa->findData(ordem);
-    if (indice < 0) {
+    if (indice < 0 && ordem != OrdemEditada()) {
         // A closing register the user may not view is still this register's: listed
         // so that saving a new name does not drop it.
         if (const auto destino = FCaixas.Ler(ordem)) {
@@ -100,6 +101,7 @@ void TF_Caixas::NovoRegistro()
         return;
     edt_id->setText(QString::number(codigo));
     edt_nome->clear();
+    CarregarFechamento();
     CBoxFecharCaixa->setCurrentIndex(0);
     EsconderStatus();
     edt_nome->setFocus();
@@ -118,6 +120,7 @@ void TF_Caixas::EditarRegistro(int linha)
     edt_id->setText(QString::number(caixa->Codigo));
     edt_nome->setText(caixa->Nome);
     MostrarStatus(caixa->Inativo);
+    CarregarFechamento(caixa->Ordem);
     SelecionarFechamento(caixa->Ordem_Caixa_Fechamento);
     edt_nome->setFocus();
 }

@@ -24,7 +24,7 @@ protected:
 
 private:
     void Gravar() override;
-    void CarregarFechamento();
+    void CarregarFechamento(int exceto = -1);
     void SelecionarFechamento(int ordem);
     int Fechamento() const;
     int OrdemEditada() const { return BtnGravar->property("Tag").toInt(); }

@@ -30,7 +30,7 @@ TF_Contas_Bancarias::TF_Contas_Bancarias(TContexto contexto, QWidget* parent)
                            {QStringLiteral("Nome"), QStringLiteral("Nome"), T::Texto, 220},
                            {QStringLiteral("NumConta"), QStringLiteral("Conta"), T::Inteiro},
                            {QStringLiteral("Conta_DV"), QStringLiteral("DV Conta"), T::Inteiro},
-                           {QStringLiteral("NumAgencia"), QStringLiteral("Agência"), T::Inteiro},
+                           {QStringLiteral("NumAgencia"), QStringLiteral("Agência"), T::Inteiro, 0, 4},
                            {QStringLiteral("Agencia_DV"), QStringLiteral("DV Agência"), T::Inteiro},
                            {QStringLiteral("Gerente"), QStringLiteral("Gerente"), T::Texto},
                            {QStringLiteral("Telefone"), QStringLiteral("Telefone"), T::Texto},

@@ -1,4 +1,5 @@
 #include "U_MovimentoCaixa.h"
+#include "app/uAcao.h"
 
 #include "app/uParametrosSql.h"
 #include "app/u_Principal.h"
@@ -212,12 +213,7 @@ void TF_MovimentoCaixa::CarregarCaixas(QComboBox* combo, int ordemFilial, int ex
 
 void TF_MovimentoCaixa::Acao(const std::function<void()>& passo)
 {
-    try {
-        passo();
-    } catch (const TAbortoSilencioso&) {
-    } catch (const TErroBanco& e) {
-        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
-    }
+    ExecutarAcao(passo);
 }
 
 void TF_MovimentoCaixa::Recusar(const TResultadoFinanceiro& r)

@@ -51,8 +51,16 @@ void TCaixas::Gravar(TCadastroCaixa& c)
     const int filial = FSessao.OrdemUnidadeLogada();
     if (c.Ordem < 0) {
         TTransacao transacao(FConexao);
-        const int codigo = TGerais(FConexao).Reservar_Codigo(QStringLiteral("KV_Caixas"), QStringLiteral("Ordem_Filial = :filial"),
-                                                             {{QStringLiteral("filial"), filial}});
+        int codigo = TGerais(FConexao).Reservar_Codigo(QStringLiteral("KV_Caixas"), QStringLiteral("Ordem_Filial = :filial"),
+                                                       {{QStringLiteral("filial"), filial}});
+        // The typed code is kept unless the branch already has it (under the code lock).
+        if (c.Codigo > 0) {
+            TConsulta usado(FConexao, QStringLiteral("SELECT Ordem FROM KV_Caixas WHERE Ordem_Filial = :filial"
+                                                     " AND Codigo = :codigo LIMIT 1"));
+            usado.Param(QStringLiteral("filial"), filial).Param(QStringLiteral("codigo"), c.Codigo);
+            if (!usado.Abrir())
+                codigo = c.Codigo;
+        }
         TConsulta q(FConexao, QStringLiteral("INSERT INTO KV_Caixas (Ordem_Filial, Codigo, Nome, Ordem_Usuario,"
                                              " Ordem_Caixa_Fechamento) VALUES (:filial, :codigo, :nome, :usuario,"
                                              " :fechamento) RETURNING Ordem"));

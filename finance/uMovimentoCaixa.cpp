@@ -74,9 +74,10 @@ TResultadoFinanceiro TMovimentoCaixa::Abrir_Fechar(const TSelecaoCaixa& selecao,
 
 TMoeda TMovimentoCaixa::Saldo_Apos(TMoeda atual, TTipoMovimento tipo, const QString& valor)
 {
-    if (valor.trimmed().isEmpty())
+    const std::optional<TMoeda> lido = Ler_Valor(valor);
+    if (!lido)
         return atual;
-    const TMoeda a = Ler_Valor(valor);
+    const TMoeda a = *lido;
     if (tipo == TTipoMovimento::Credito)
         return atual + a;
     if (tipo == TTipoMovimento::Debito)
@@ -92,6 +93,10 @@ TResultadoFinanceiro TMovimentoCaixa::Confirmar(const TMovimento& m)
         return TResultadoFinanceiro::Recusa(QStringLiteral("Valor não deinido!"), QStringLiteral("EdtMovValor"));
     if (m.Descricao.trimmed().isEmpty())
         return TResultadoFinanceiro::Recusa(QStringLiteral("Descrição não deinido!"), QStringLiteral("EdtDescricaoCaixa"));
+    // "-", "+" or "," alone is no amount: refused rather than written as a zero entry.
+    const std::optional<TMoeda> lido = Ler_Valor(m.Valor);
+    if (!lido)
+        return TResultadoFinanceiro::Recusa(TMoeda::MensagemInvalido(), QStringLiteral("EdtMovValor"));
     const bool debito = m.Tipo == TTipoMovimento::Debito;
     if (debito) {
         if (m.Debito == TInfoDebito::Apenas_Retira) {
@@ -109,7 +114,7 @@ TResultadoFinanceiro TMovimentoCaixa::Confirmar(const TMovimento& m)
     }
 
     const int unidade = FSessao.OrdemUnidadeLogada();
-    const TMoeda a = Ler_Valor(m.Valor);
+    const TMoeda a = *lido;
     TTransacao transacao(FConexao);
     if (FCaixa.Caixa_Aberto(m.Ordem_Caixa) == TEstadoCaixa::Fechado)
         FCaixa.Abrir_Caixa(unidade, m.Ordem_Caixa);

@@ -43,9 +43,14 @@ QString Filtrar_Texto_Valor(const QString& texto)
     return saida;
 }
 
-TMoeda Ler_Valor(const QString& texto)
+std::optional<TMoeda> Ler_Valor(const QString& texto)
 {
-    return TMoeda::DeTextoOuZero(texto).ArredondarCentavos();
+    if (texto.trimmed().isEmpty())
+        return TMoeda();
+    const std::optional<TMoeda> v = TMoeda::DeTexto(texto);
+    if (!v)
+        return std::nullopt;
+    return v->ArredondarCentavos();
 }
 
 QString Formatar_Valor(TMoeda valor) { return valor.Formatar(false); }
@@ -67,6 +72,8 @@ TResultadoInicio TRecebimento::Iniciar(const TInicioRecebimento& inicio, const Q
         r.Resultado = TResultadoFinanceiro::Recusa(QStringLiteral("Cortesia não deve ser recebida!"));
     else if (inicio.Valor.trimmed().isEmpty())
         r.Resultado = TResultadoFinanceiro::Recusa(QStringLiteral("O valor dever ser informado!"));
+    else if (!Ler_Valor(inicio.Valor))
+        r.Resultado = TResultadoFinanceiro::Recusa(TMoeda::MensagemInvalido());
     if (!r.Resultado)
         return r;
     // A confirmed payment is shown again as it is, for correction.
@@ -74,7 +81,7 @@ TResultadoInicio TRecebimento::Iniciar(const TInicioRecebimento& inicio, const Q
         Vencimento_Parcelado = hoje;
         Dinheiro = C_Debito = C_Credito = Conta = Parcelado = Desconto = Recebido = TMoeda();
         Ordem_Conta = 0;
-        Valor_Base = Ler_Valor(inicio.Valor);
+        Valor_Base = *Ler_Valor(inicio.Valor);
         Receber = Valor_Base;
     }
     return r;
@@ -117,9 +124,8 @@ void TRecebimento::Limpar(TFormaValor forma) { Definir(forma, TMoeda()); }
 
 TMoeda TRecebimento::Valor_Final_Desconto(const QString& textoDesconto) const
 {
-    if (textoDesconto.trimmed().isEmpty())
-        return Valor_Base;
-    return Valor_Base - Ler_Valor(textoDesconto);
+    // Shown while typing: what cannot be read yet counts as no discount.
+    return Valor_Base - Ler_Valor(textoDesconto).value_or(TMoeda());
 }
 
 void TRecebimento::Confirmar_Desconto(TMoeda desconto)
@@ -159,25 +165,6 @@ void TRecebimento::Limpar_Recebimento()
     Confirmado = false;
     Valor_Base = Desconto = Receber = Recebido = TMoeda();
     Dinheiro = C_Debito = C_Credito = Conta = Parcelado = TMoeda();
-}
-
-// --- payment view ---------------------------------------------------------------------
-
-TVisaoPagamento Visao_Pagamento(int ordemConvenio, int ordemFormaRecebimento, TMoeda valor)
-{
-    TVisaoPagamento v;
-    if (ordemConvenio <= 0) {
-        v.Mostrar_Valor = true;
-        v.Texto_Valor = Formatar_Valor(valor);
-    } else {
-        v.Mostrar_Convenio = true;
-        v.Convenio_Tag = ordemConvenio;
-    }
-    if (ordemFormaRecebimento > 0) {
-        v.Mostrar_Forma = true;
-        v.Forma_Tag = ordemFormaRecebimento;
-    }
-    return v;
 }
 
 // --- database side --------------------------------------------------------------------
@@ -346,7 +333,10 @@ TResultadoFinanceiro TRecebimentoBalcao::Gravar_Pagamento(int ordemConsulta, int
     TResultadoFinanceiro r = Editar_Pagamento();
     if (!r)
         return r;
-    TMoeda preco = Ler_Valor(textoValor);
+    const std::optional<TMoeda> digitado = Ler_Valor(textoValor);
+    if (ordemConvenio <= 0 && !digitado)
+        return TResultadoFinanceiro::Recusa(TMoeda::MensagemInvalido(), QStringLiteral("EdtViewValor"));
+    TMoeda preco = digitado.value_or(TMoeda());
     if (ordemConvenio > 0) {
         TConsulta q(FConexao, QStringLiteral("SELECT Valor_Convenio FROM KV_Convenios WHERE Ordem = :ordem"));
         q.Param(QStringLiteral("ordem"), ordemConvenio);

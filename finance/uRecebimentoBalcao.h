@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class TConexao;
@@ -24,8 +25,9 @@ struct TTeclaValor {
 TTeclaValor Filtrar_Tecla_Valor(const QString& textoAtual, QChar tecla);
 // The same filter over a whole text (pasting).
 QString Filtrar_Texto_Valor(const QString& texto);
-// An amount edit's text as money, in whole centavos; empty or unreadable is 0.
-TMoeda Ler_Valor(const QString& texto);
+// An amount edit's text as money in whole centavos; empty is 0, unreadable is nullopt
+// (the screen says TMoeda::MensagemInvalido() and keeps what it had).
+std::optional<TMoeda> Ler_Valor(const QString& texto);
 // "0,00": two decimals, decimal comma, no thousands separator.
 QString Formatar_Valor(TMoeda valor);
 
@@ -88,17 +90,6 @@ struct TRecebimento {
     // After every booking and on every courtesy click.
     void Limpar_Recebimento();
 };
-
-// --- payment view of a booking ("Pagamento" page) -------------------------------------
-struct TVisaoPagamento {
-    bool Mostrar_Valor = false;
-    QString Texto_Valor;
-    bool Mostrar_Convenio = false;
-    int Convenio_Tag = -1;
-    bool Mostrar_Forma = false;
-    int Forma_Tag = -1;
-};
-TVisaoPagamento Visao_Pagamento(int ordemConvenio, int ordemFormaRecebimento, TMoeda valor);
 
 struct TConvenioForma {
     bool Exibir_Forma_Recebimento = false;

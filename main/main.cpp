@@ -5,6 +5,7 @@
 #include "app/u_Principal.h"
 #include "app/uInicializacao.h"
 #include "app/uParametrosSql.h"
+#include "app/uTraducao.h"
 #include "app/uVersao.h"
 #include "platform/ui/uDialogosQt.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvora"));
     QApplication::setApplicationVersion(QString::fromLatin1(VersaoAplicacao()));
+    CarregarTraducoesQt(app);
 
     QCommandLineParser linha;
     linha.setApplicationDescription(QStringLiteral("Quelvora: gestão de clínicas"));

@@ -2,6 +2,7 @@
 
 #include "app/uGerais.h"
 #include "app/uParametrosSql.h"
+#include "platform/db/uErroBanco.h"
 #include "platform/db/uTransacao.h"
 
 TConsulta TConvenios::Pesquisar(const QString& texto)
@@ -49,15 +50,20 @@ std::optional<TConvenios::TFalha> TConvenios::Validar(const TConvenio& c)
     if (c.Nome.trimmed().isEmpty())
         return TFalha{QStringLiteral("Informe o nome!"), QStringLiteral("edt_nome")};
     // A text that is not an amount would only fail at the server.
-    if (!TMoeda::DeTexto(c.Valor))
+    if (c.Valor.trimmed().isEmpty())
         return TFalha{QStringLiteral("Informe o valor!"), QStringLiteral("edt_Valor")};
+    if (!TMoeda::DeTexto(c.Valor))
+        return TFalha{TMoeda::MensagemInvalido(), QStringLiteral("edt_Valor")};
     return std::nullopt;
 }
 
 void TConvenios::Gravar(TConvenio& c)
 {
     const int usuario = FSessao.OrdemUsuario();
-    const TMoeda valor = TMoeda::DeTextoOuZero(c.Valor);
+    const std::optional<TMoeda> lido = TMoeda::DeTexto(c.Valor);
+    if (!lido)
+        throw TErroBanco(TMoeda::MensagemInvalido());   // never stored as 0
+    const TMoeda valor = *lido;
     if (c.Ordem < 0) {
         TTransacao transacao(FConexao);
         const int codigo = TGerais(FConexao).Reservar_Codigo(QStringLiteral("KV_Convenios"));

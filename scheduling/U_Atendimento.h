@@ -26,6 +26,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class TF_Paciente;
 
 // The reception desk's agenda of one professional. Several can be open at once; each
 // is known to the main window by its FormID and keeps all of its state to itself.
@@ -57,6 +58,9 @@ public:
     void EscolherDia(int numeroCelula);       // 1..42
     void Atualizar();                         // F5
     void Atualizar_Tela();                    // both lists and the totals
+    // Answers written by the pre-consultation window: lists again, "Retorno" unticked,
+    // patient cleared.
+    void PreConsultaConfirmada();
     void EdtCodPacienteExit();
     void BtnAbrirClick();
     void BuscarProfissional();
@@ -202,6 +206,7 @@ private:
     };
 
     void Acao(const std::function<void()>& f);
+    TF_Paciente* AbrirPaciente(int modo, int ordemPaciente = -1);
     void Status(bool atualizando);
     void MontarTela();
     QWidget* MontarProfissional();

@@ -37,18 +37,10 @@ TPacienteAgenda TAgendamento::CarregarPaciente(const QString& codigo)
     return p;
 }
 
-TMoeda TAgendamento::PrecoDigitado(const QString& texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return TMoeda::DeTextoOuZero(t);
-}
-
-TMoeda TAgendamento::Preco(int ordemConvenio, const QString& valorDigitado)
+std::optional<TMoeda> TAgendamento::Preco(int ordemConvenio, const QString& valorDigitado)
 {
     if (ordemConvenio == -1)
-        return PrecoDigitado(valorDigitado);
+        return valorDigitado.trimmed().isEmpty() ? TMoeda() : TMoeda::DeTexto(valorDigitado);
     TConsulta q(FConexao, QStringLiteral("SELECT Valor_Convenio FROM KV_Convenios WHERE Ordem = :ordem"));
     return q.Param(QStringLiteral("ordem"), ordemConvenio).Abrir() ? q.Moeda(QStringLiteral("Valor_Convenio"))
                                                                     : TMoeda();
@@ -88,7 +80,10 @@ TResultadoAgendamento TAgendamento::Agendar(const TNovoAgendamento& a)
     if (JaAgendado(a.Data, a.Ordem_Profissional, a.Ordem_Paciente))
         return recusar(msgDuplicado, QStringLiteral("EdtCodPaciente"));
 
-    const TMoeda preco = Preco(a.Ordem_Convenio, a.Valor);
+    const std::optional<TMoeda> lido = Preco(a.Ordem_Convenio, a.Valor);
+    if (!lido)
+        return recusar(TMoeda::MensagemInvalido(), QStringLiteral("EdtReceberValor"));
+    const TMoeda preco = *lido;
 
     TTransacao transacao(FConexao);
     transacao.Travar(RecursoAgendaDia(a.Ordem_Profissional, a.Data));

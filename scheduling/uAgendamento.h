@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 // What the booking panel holds when "AGENDAR" is pressed.
@@ -97,9 +98,8 @@ public:
     int Inserir_Consulta(TDadosConsulta dados);
 
     // The price stored with a booking: the plan's price when a plan is chosen, else
-    // the typed value ("." dropped, "," as the decimal separator; empty is 0).
-    TMoeda Preco(int ordemConvenio, const QString& valorDigitado);
-    static TMoeda PrecoDigitado(const QString& texto);
+    // the typed value (TMoeda::DeTexto; empty is 0, unreadable is nullopt).
+    std::optional<TMoeda> Preco(int ordemConvenio, const QString& valorDigitado);
 
     // Pop-up menus of the day lists.
     TResultadoAgenda Trocar_Retorno(int atendimento);

@@ -238,13 +238,16 @@ TResultadoAgenda TListasDia::DesfazerCancelamento(int atendimento)
     return TResultadoAgenda::Sucesso();
 }
 
-TResultadoAgenda TListasDia::VerificarRealizarPreConsulta(const TLinhaAtendimento& linha, TLista lista,
+TResultadoAgenda TListasDia::VerificarRealizarPreConsulta(const TLinhaAtendimento* selecionada, TLista lista,
                                                           const QDate& diaEscolhido) const
 {
     if (!FSessao.FPreConsulta_Perfil)
         return TResultadoAgenda::Recusa(QStringLiteral("Sem permissão para esse recurso!"));
     if (diaEscolhido != QDate::currentDate())
         return TResultadoAgenda::Recusa(QStringLiteral("Realizar pré-consulta apenas no dia do agendamento!"));
+    if (!selecionada)
+        return TResultadoAgenda::Recusa(QString());
+    const TLinhaAtendimento& linha = *selecionada;
     // The two lists have always worded these refusals differently.
     const bool normal = lista == TLista::Normal;
     if (linha.Cancelado)

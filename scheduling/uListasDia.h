@@ -111,6 +111,13 @@ public:
 
     // The checks of "Realizar" (pre-consultation) for the selected row of a list.
     TResultadoAgenda VerificarRealizarPreConsulta(const TLinhaAtendimento& linha, TLista lista,
+                                                  const QDate& diaEscolhido) const
+    {
+        return VerificarRealizarPreConsulta(&linha, lista, diaEscolhido);
+    }
+    // With no row selected: the permission and the day are still checked; then a
+    // refusal without a message.
+    TResultadoAgenda VerificarRealizarPreConsulta(const TLinhaAtendimento* linha, TLista lista,
                                                   const QDate& diaEscolhido) const;
 
     static TDetalhesAtendimento Detalhes(const TLinhaAtendimento& linha);

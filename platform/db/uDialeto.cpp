@@ -240,7 +240,7 @@ private:
         if (PadraoAgora(d.Padrao))
             return QStringLiteral("(%1)").arg(AgoraServidor());
         if (d.Tipo == u"MONEY") {
-            const auto m = TMoeda::DeTexto(d.Padrao);
+            const auto m = TMoeda::DeDecimal(d.Padrao);
             return QString::number(m ? m->Bruto() : 0);
         }
         return d.Padrao;
@@ -424,7 +424,7 @@ public:
     {
         if (v.isNull())
             return {};
-        return TMoeda::DeTextoOuZero(v.toString());
+        return TMoeda::DeDecimal(v.toString()).value_or(TMoeda());
     }
 
     QDateTime LerDataHora(const QVariant& v) const override

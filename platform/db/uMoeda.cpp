@@ -2,53 +2,56 @@
 
 #include <QLocale>
 
-std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
+namespace {
+
+// Sign, digits, at most one decimal point `ponto`; at least one digit.
+std::optional<TMoeda> Ler(QString s, QChar ponto)
 {
-    QString s = texto.trimmed();
-    s.remove(QStringLiteral("R$"));
-    s.remove(QLatin1Char(' '));
-    s.remove(QChar(0x00A0));
     if (s.isEmpty())
         return std::nullopt;
-
     bool negativo = false;
     if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
         negativo = s.startsWith(QLatin1Char('-'));
         s.remove(0, 1);
     }
-
-    // With a comma present, dots are thousands separators; a lone dot is a decimal point.
-    if (s.contains(QLatin1Char(','))) {
-        s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    if (s.count(QLatin1Char('.')) > 1)
+    if (s.count(ponto) > 1)
         return std::nullopt;
-
-    const qsizetype ponto = s.indexOf(QLatin1Char('.'));
-    const QString inteira = ponto < 0 ? s : s.left(ponto);
-    const QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
+    const qsizetype p = s.indexOf(ponto);
+    const QString inteira = p < 0 ? s : s.left(p);
+    const QString fracao = p < 0 ? QString() : s.mid(p + 1);
     if (inteira.isEmpty() && fracao.isEmpty())
         return std::nullopt;
     for (QChar c : inteira + fracao)
-        if (!c.isDigit() || c.unicode() > 127)
+        if (c.unicode() < '0' || c.unicode() > '9')
             return std::nullopt;
     if (inteira.size() > 14)
         return std::nullopt;
 
-    int64_t bruto = inteira.isEmpty() ? 0 : inteira.toLongLong() * Escala;
+    int64_t bruto = inteira.isEmpty() ? 0 : inteira.toLongLong() * TMoeda::Escala;
     int64_t frac = 0;
     for (int i = 0; i < 4; ++i)
         frac = frac * 10 + (i < fracao.size() ? fracao.at(i).digitValue() : 0);
     bruto += frac;
     if (fracao.size() > 4 && fracao.at(4).digitValue() >= 5)
         bruto += 1;
-    return DeBruto(negativo ? -bruto : bruto);
+    return TMoeda::DeBruto(negativo ? -bruto : bruto);
 }
 
-TMoeda TMoeda::DeTextoOuZero(const QString& texto)
+} // namespace
+
+std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
 {
-    return DeTexto(texto).value_or(TMoeda());
+    QString s = texto.trimmed();
+    s.remove(QStringLiteral("R$"));
+    s.remove(QLatin1Char(' '));
+    s.remove(QChar(0x00A0));
+    s.remove(QLatin1Char('.'));
+    return Ler(s, QLatin1Char(','));
+}
+
+std::optional<TMoeda> TMoeda::DeDecimal(const QString& texto)
+{
+    return Ler(texto.trimmed(), QLatin1Char('.'));
 }
 
 TMoeda TMoeda::ArredondarCentavos() const

@@ -18,11 +18,15 @@ public:
     static constexpr TMoeda DeCentavos(int64_t centavos) { return DeBruto(centavos * 100); }
     static constexpr TMoeda DeInteiro(int64_t reais) { return DeBruto(reais * Escala); }
 
-    // Accepts "1.250,50", "1250,50", "1250.50" (a lone dot is a decimal point),
-    // "-3", "R$ 10,00". Digits past the fourth decimal are rounded half away from zero.
+    // The one reader of amounts typed by users: every "." is a thousands mark and
+    // "," the decimal point ("1.250,50", "1.250" = 1250, "-3", "R$ 10,00"). Nothing
+    // readable (empty, "-", "+", ",", letters, two commas) gives nullopt: callers
+    // refuse with MensagemInvalido() and write nothing. Digits past the fourth decimal
+    // are rounded half away from zero.
     static std::optional<TMoeda> DeTexto(const QString& texto);
-    // Same, with an empty or invalid text giving zero.
-    static TMoeda DeTextoOuZero(const QString& texto);
+    static QString MensagemInvalido() { return QStringLiteral("Valor inválido!"); }
+    // Decimal text as databases and catalogues write it ("1250.5000", "-3", "0").
+    static std::optional<TMoeda> DeDecimal(const QString& texto);
 
     constexpr int64_t Bruto() const { return FBruto; }
     double ParaDouble() const { return double(FBruto) / Escala; }

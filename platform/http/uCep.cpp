@@ -1,4 +1,5 @@
 #include "uCep.h"
+#include "uErroRede.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,7 +115,8 @@ void TCep::Terminar(QNetworkReply* resposta)
     TResultadoCep r;
     if (resposta->error() != QNetworkReply::NoError) {
         r.Situacao = TResultadoCep::TSituacao::Falha;
-        r.Erro = QStringLiteral("Não foi possível consultar o CEP: ") + resposta->errorString();
+        r.Erro = QStringLiteral("Não foi possível consultar o CEP: ")
+            + TextoErroRede(resposta->error(), resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     } else {
         r = Interpretar(resposta->readAll());
     }

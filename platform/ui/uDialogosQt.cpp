@@ -1,7 +1,9 @@
 #include "uDialogosQt.h"
+#include "uEdicao.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,6 +60,9 @@ std::optional<QString> TDialogosQt::Entrada(const QString& titulo, const QString
     caixa.setLabelText(rotulo);
     caixa.setTextValue(inicial);
     caixa.setTextEchoMode(senha ? QLineEdit::Password : QLineEdit::Normal);
+    if (senha)
+        for (QLineEdit* campo : caixa.findChildren<QLineEdit*>())
+            MascararSenha(campo);
     caixa.setOkButtonText(QStringLiteral("OK"));
     caixa.setCancelButtonText(QStringLiteral("Cancelar"));
     if (caixa.exec() != QDialog::Accepted)

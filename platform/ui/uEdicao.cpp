@@ -1,6 +1,7 @@
 #include "uEdicao.h"
 
 #include <QLineEdit>
+#include <QProxyStyle>
 
 void ForcarMaiusculas(QLineEdit* campo)
 {
@@ -12,4 +13,27 @@ void ForcarMaiusculas(QLineEdit* campo)
         campo->setText(maiusculas);
         campo->setCursorPosition(posicao);
     });
+}
+
+namespace {
+
+// The style decides the mask character.
+class TEstiloSenha : public QProxyStyle {
+public:
+    int styleHint(StyleHint dica, const QStyleOption* opcao, const QWidget* widget, QStyleHintReturn* retorno) const override
+    {
+        if (dica == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(dica, opcao, widget, retorno);
+    }
+};
+
+} // namespace
+
+void MascararSenha(QLineEdit* campo)
+{
+    campo->setEchoMode(QLineEdit::Password);
+    auto* estilo = new TEstiloSenha;
+    estilo->setParent(campo);
+    campo->setStyle(estilo);
 }

@@ -3,6 +3,8 @@
 #include "platform/db/uConsulta.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QStyle>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -35,9 +37,47 @@ void TGrade::DefinirColunas(const QList<TColunaGrade>& colunas)
     for (int i = 0; i < colunas.size(); ++i)
         if (colunas[i].Tipo == TColunaGrade::TTipo::Status)
             pintor->ColunaStatus = i;
+    FAjustando = true;
     for (int i = 0; i < colunas.size(); ++i)
         if (colunas[i].Largura > 0)
             FGrade->setColumnWidth(i, colunas[i].Largura);
+    AjustarColunas(FGrade, 320, ColunasComLargura());
+    FAjustando = false;
+}
+
+void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
+{
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    QAbstractItemModel* modelo = grade->model();
+    if (!modelo)
+        return;
+    QFont negrito = cabecalho->font();
+    negrito.setBold(true);   // titles are bold while their column holds the current cell
+    const QFontMetrics fm(negrito);
+    // Margins of the header style plus the sort arrow.
+    const int folga = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) + 22;
+    for (int i = 0; i < modelo->columnCount(); ++i) {
+        if (grade->isColumnHidden(i))
+            continue;
+        const QString titulo = modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int larguraTitulo = titulo.isEmpty() ? 0 : fm.horizontalAdvance(titulo) + folga;
+        const int conteudo =
+            soTitulo.contains(i) ? 0 : qMin(static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(i), maximo);
+        const int largura = qMax(larguraTitulo, conteudo);
+        if (largura > cabecalho->sectionSize(i))
+            grade->setColumnWidth(i, largura);
+    }
+}
+
+// Columns the screen gave a width: only their titles are fitted, so the grid keeps
+// the layout the screen chose for 1366-pixel desks.
+QList<int> TGrade::ColunasComLargura() const
+{
+    QList<int> r;
+    for (int i = 0; i < FColunas.size(); ++i)
+        if (FColunas[i].Largura > 0)
+            r << i;
+    return r;
 }
 
 int TGrade::Coluna(const QString& campo) const
@@ -82,7 +122,8 @@ static QString TextoCelula(const TColunaGrade& coluna, const QVariant& valor)
     using T = TColunaGrade::TTipo;
     switch (coluna.Tipo) {
     case T::Inteiro:
-        return valor.isNull() ? QString() : QString::number(valor.toLongLong());
+        return valor.isNull() ? QString()
+                              : QStringLiteral("%1").arg(valor.toLongLong(), coluna.Digitos, 10, QLatin1Char('0'));
     case T::Moeda:
         return TMoeda::DeBruto(valor.toLongLong()).Formatar();
     case T::Data:
@@ -179,6 +220,11 @@ void TGrade::PreencherValores(QList<QVariantList> linhas, QList<int> ordens)
     FGrade->setSortingEnabled(false);
     FModelo->Substituir(std::move(linhas), std::move(ordens));
     FGrade->setSortingEnabled(ordenava);
+    if (!FLayoutDoUsuario) {
+        FAjustando = true;
+        AjustarColunas(FGrade, 320, ColunasComLargura());
+        FAjustando = false;
+    }
     if (FGrade->horizontalHeader()->sortIndicatorSection() < 0)
         FProxy->sort(-1);
     FGrade->setUpdatesEnabled(true);
@@ -239,8 +285,16 @@ void TGrade::PersistirLayout(const QString& arquivo)
     FArquivoLayout = arquivo;
     QFile f(arquivo);
     if (f.open(QIODevice::ReadOnly))
-        FGrade->horizontalHeader()->restoreState(f.readAll());
+        FLayoutDoUsuario = FGrade->horizontalHeader()->restoreState(f.readAll());
     connect(FGrade->horizontalHeader(), &QHeaderView::sectionMoved, this, &TGrade::SalvarLayout);
+    // A width the user drags is theirs from then on.
+    connect(FGrade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        // Only a drag (stretching and fitting resize too).
+        if (FAjustando || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            return;
+        FLayoutDoUsuario = true;
+        SalvarLayout();
+    });
     connect(FGrade->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TGrade::SalvarLayout);
 }
 

@@ -16,7 +16,12 @@ struct TColunaGrade {
     QString Titulo;
     TTipo Tipo = TTipo::Texto;
     int Largura = 0;   // 0: fit the contents
+    int Digitos = 0;   // whole numbers shown with at least this many digits ("0501")
 };
+
+// Every column at least as wide as its title (with room for the sort arrow) and, except
+// those in `soTitulo`, as its contents up to `maximo` pixels; never narrowed.
+void AjustarColunas(QTableView* grade, int maximo = 320, const QList<int>& soTitulo = {});
 
 // The rows of a search grid: one typed value per cell, the text made when shown.
 // Cheaper than an item per cell when a search returns thousands of rows.
@@ -83,12 +88,15 @@ public:
 private:
     void SalvarLayout();
     int Coluna(const QString& campo) const;
+    QList<int> ColunasComLargura() const;
 
     QTableView* FGrade;
     TModeloGrade* FModelo;
     QSortFilterProxyModel* FProxy;
     QList<TColunaGrade> FColunas;
     QString FArquivoLayout;
+    bool FLayoutDoUsuario = false;   // widths read from the user's file: not fitted again
+    bool FAjustando = false;
 };
 
 // Paints the registry grids: alternate rows, the status cell, the selected row's text.

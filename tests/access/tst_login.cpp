@@ -303,8 +303,16 @@ private slots:
         TDialogosTesteEscopo dialogos;
         TF_Login login(A.Contexto(), 0);
         login.show();
+        login.edt_Senha->setText(QStringLiteral("abc"));
+        QCOMPARE(login.edt_Senha->displayText(), QStringLiteral("###"));   // passwords mask with "#"
+        login.edt_Senha->clear();
         login.AbrirListaUsuarios();
         QVERIFY(login.LblListandoUsuarios->isVisible());
+        // Starts in name order, whatever the codes.
+        QAbstractItemModel* m = login.DBGridUsuarios->model();
+        QVERIFY(m->rowCount() > 1);
+        for (int i = 1; i < m->rowCount(); ++i)
+            QVERIFY(QString::localeAwareCompare(m->index(i - 1, 1).data().toString(), m->index(i, 1).data().toString()) <= 0);
         QTest::keyClicks(login.EdtFiltrarNome, QStringLiteral("bia"));
         QCOMPARE(login.DBGridUsuarios->model()->rowCount(), 1);
         login.DBGridUsuarios->setCurrentIndex(login.DBGridUsuarios->model()->index(0, 0));

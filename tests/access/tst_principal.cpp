@@ -7,6 +7,11 @@
 #include "platform/ui/uDialogosTeste.h"
 
 #include <QAction>
+#include <QScreen>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -119,6 +124,38 @@ private slots:
         QVERIFY(P->TelaAberta(classe));
     }
 
+    // A registry window opens centred on the main window, inside the screen.
+    void telaCentradaNaPrincipal()
+    {
+        TDialogosTesteEscopo dialogos;
+        Entrar({});
+        const QRect area = P->screen()->availableGeometry();
+        P->setGeometry(area.adjusted(area.width() / 8, area.height() / 8, 0, 0));
+        delete P->TelaAberta(QStringLiteral("TF_Caixas"));   // left open by another test
+        P->Acao(QStringLiteral("TF_Caixas"))->trigger();
+        QWidget* t = P->TelaAberta(QStringLiteral("TF_Caixas"));
+        QVERIFY(t);
+        QVERIFY(t->x() >= area.x() && t->y() >= area.y());
+        if (t->width() <= P->width() && t->height() <= P->height())
+            QVERIFY2((t->geometry().center() - P->geometry().center()).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("tela %1,%2 %3x%4; principal %5,%6 %7x%8")
+                                    .arg(t->x()).arg(t->y()).arg(t->width()).arg(t->height())
+                                    .arg(P->x()).arg(P->y()).arg(P->width()).arg(P->height())));
+        t->close();
+    }
+
+    // Three commands sit on the menu bar itself, not in submenus.
+    void comandosDaBarra()
+    {
+        QMenuBar* barra = P->menuBar();
+        for (const char* nome : {"Menu_TF_Digitalizacao", "Menu_TFrmChat", "Menu_Relatorios"}) {
+            QAction* a = P->findChild<QAction*>(QLatin1String(nome));
+            QVERIFY2(a, nome);
+            QVERIFY2(barra->actions().contains(a), nome);
+            QVERIFY2(!a->menu(), nome);
+        }
+    }
+
     void teclas_data()
     {
         QTest::addColumn<int>("tecla");
@@ -180,10 +217,11 @@ private slots:
         P->EditarInstancia(2, QStringLiteral("Dra. Ana"));
         QCOMPARE(P->FindFormByID(2)->windowTitle(), QStringLiteral("Dra. Ana"));
         QCOMPARE(P->ListBoxInstancias->item(1)->text(), QStringLiteral("Dra. Ana"));
-        // A closed window frees its FormID for the next one.
+        // A closed window's FormID is never given out again while the program runs.
         P->FindFormByID(2)->close();
         QTRY_COMPARE(P->ListBoxInstancias->count(), 2);
-        QCOMPARE(P->OpenForm()->property("FormID").toInt(), 2);
+        QCOMPARE(P->OpenForm()->property("FormID").toInt(), 4);
+        QVERIFY(!P->FindFormByID(2));
         // "Fechar Telas" closes them all, and the list goes away.
         P->FechaForms();
         QTRY_COMPARE(P->AtendimentoForms().size(), 0);
@@ -217,7 +255,7 @@ private slots:
     void parametros()
     {
         TDialogosTesteEscopo dialogos;
-        A.Sessao.FArquivo_Config = A.Banco.Raiz() + QStringLiteral("nao-existe/Config.ini");
+        A.Sessao.FArquivo_Config = A.Banco->Raiz() + QStringLiteral("nao-existe/Config.ini");
         TF_Parametros tela(A.Contexto());
         tela.show();
         QVERIFY(!tela.BtnComandoBanco->isEnabled());
@@ -227,11 +265,23 @@ private slots:
         QCOMPARE(q.Inteiro(QStringLiteral("Checar_Versao")), 1);
         tela.AbrirArquivoParametros();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Arquivo Config.ini não encontrado."));
+        // The file exists but nothing opens it: the path is shown instead.
+        QTemporaryDir pasta;
+        A.Sessao.FArquivo_Config = pasta.filePath(QStringLiteral("Config.ini"));
+        QFile ini(A.Sessao.FArquivo_Config);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        QString aberto;
+        tela.AbrirNoEditor = [&](const QString& a) { aberto = a; return false; };
+        tela.AbrirArquivoParametros();
+        QCOMPARE(aberto, A.Sessao.FArquivo_Config);
+        QVERIFY(dialogos->Ultimo().endsWith(QDir::toNativeSeparators(A.Sessao.FArquivo_Config)));
+        QVERIFY(dialogos->Ultimo().startsWith(QStringLiteral("Nenhum editor de texto disponível")));
 
         // A picture saved, then "Salvar" right after reopening keeps it.
         QImage img(30, 20, QImage::Format_RGB32);
         img.fill(Qt::green);
-        const QString arquivo = A.Banco.Raiz() + QStringLiteral("fundo.png");
+        const QString arquivo = A.Banco->Raiz() + QStringLiteral("fundo.png");
         QVERIFY(img.save(arquivo));
         tela.EscolherArquivo = [arquivo] { return arquivo; };
         tela.CarregarArquivo(QStringLiteral("Imagem_Fundo"));
@@ -320,6 +370,36 @@ private slots:
         QVERIFY(!geral.Permissoes.value(QStringLiteral("Consulta")));
         QVERIFY(geral.Permissoes.value(QStringLiteral("Administrador")));
         tela->close();
+    }
+
+    // Two profiles that share a code (older databases allow it): an edit rewrites only
+    // the row chosen, rights included.
+    void perfilEditadoPelaChave()
+    {
+        TDialogosTesteEscopo dialogos;
+        for (const char* nome : {"DUPLO A", "DUPLO B"})
+            TConsulta(A.C(), QStringLiteral("INSERT INTO KV_Clinica_Perfil_Usuario (Codigo, Nome, Consulta) VALUES (77, :n, 1)"))
+                .Param(QStringLiteral("n"), QString::fromLatin1(nome))
+                .Executar();
+        auto* tela = new TF_Perfil_Usuario(A.Contexto());
+        tela->show();
+        tela->edt_Pesquisar->setText(QStringLiteral("DUPLO B"));
+        QTest::keyClick(tela->edt_Pesquisar, Qt::Key_Return);
+        QCOMPARE(tela->LblTotalRegistros->text(), QStringLiteral("1"));
+        tela->DBGridPesquisa->selectRow(0);
+        tela->BtnEditar->click();
+        tela->edt_Nome->setText(QStringLiteral("DUPLO B2"));
+        tela->Permissao(QStringLiteral("Consulta"))->setChecked(false);
+        tela->Gravar();
+        tela->close();
+        TConsulta q(A.C(), QStringLiteral("SELECT Nome, Consulta FROM KV_Clinica_Perfil_Usuario WHERE Codigo = 77 ORDER BY Nome"));
+        q.Executar();
+        QVERIFY(q.Proximo());
+        QCOMPARE(q.Texto(QStringLiteral("Nome")), QStringLiteral("DUPLO A"));
+        QVERIFY(q.Bool(QStringLiteral("Consulta")));
+        QVERIFY(q.Proximo());
+        QCOMPARE(q.Texto(QStringLiteral("Nome")), QStringLiteral("DUPLO B2"));
+        QVERIFY(!q.Bool(QStringLiteral("Consulta")));
     }
 };
 

@@ -119,6 +119,38 @@ private slots:
         QCOMPARE(sessao.FOrdem_Usuario, QString::number(u.Ordem));
     }
 
+    // The professional's price typed the Brazilian way; unreadable is refused, never 0.
+    void valorDigitado_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<qlonglong>("centavos");   // -1: refused
+        QTest::newRow("milhar") << "1.250" << 125000LL;
+        QTest::newRow("milhoes") << "12.345.678" << 1234567800LL;
+        QTest::newRow("vazio") << "" << 0LL;
+        QTest::newRow("so-virgula") << "," << -1LL;
+        QTest::newRow("letras") << "12a" << -1LL;
+    }
+    void valorDigitado()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(qlonglong, centavos);
+        TUsuarios usuarios = Usuarios();
+        TUsuarios::TUsuario u = Novo(QString::fromLatin1(QTest::currentDataTag()).toUpper(), QStringLiteral("Senha-Preco"));
+        u.Valor = digitado;
+        const auto falha = TUsuarios::Validar(u);
+        if (centavos < 0) {
+            QVERIFY(falha);
+            QCOMPARE(falha->Mensagem, TMoeda::MensagemInvalido());
+            QCOMPARE(falha->Campo, QStringLiteral("edt_Valor"));
+            QVERIFY_THROWS_EXCEPTION(TErroBanco, usuarios.Gravar(u));
+            QVERIFY(u.Ordem < 0);
+            return;
+        }
+        QVERIFY(!falha);
+        usuarios.Gravar(u);
+        QCOMPARE(usuarios.Ler(u.Ordem)->Valor, TMoeda::DeCentavos(centavos).Formatar());
+    }
+
     void senhaVaziaMantemASenha()
     {
         TUsuarios usuarios = Usuarios();

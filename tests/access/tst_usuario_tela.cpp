@@ -6,6 +6,8 @@
 #include "registry/U_Especialidade.h"
 
 #include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -240,7 +242,7 @@ private slots:
         TF_Usuarios t(P->Contexto());
         t.setAttribute(Qt::WA_DeleteOnClose, false);
         t.show();
-        QVERIFY(!t.ImgNovaPreConsulta->isEnabled());
+        QVERIFY(t.ImgNovaPreConsulta->isEnabled());   // the forms screen exists
         A.Sessao.FCadastroBasico_Perfil = false;
         t.ImgNovaEspecialidade->click();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Sem permissão para esse recurso!"));
@@ -274,7 +276,18 @@ private slots:
         t.PgCtrlCadastro->setCurrentWidget(t.Tab_Caixas);
         QCOMPARE(t.CBoxUnidadeCaixas->currentData().toInt(), FUnidade);
         QCOMPARE(t.GradeCaixas->Linhas(), 1);
+        // A narrow grid scrolled to the right: toggling keeps the position and the current
+        // cell, so the next double click lands on the right under the pointer.
+        t.DBGridCaixas->setFixedWidth(160);
+        QApplication::processEvents();
+        const int receber = 2 + int(TUsuarios::PermissoesCaixa().indexOf(QStringLiteral("Receber")));
+        t.DBGridCaixas->setCurrentIndex(t.DBGridCaixas->model()->index(0, receber));
+        t.DBGridCaixas->scrollTo(t.DBGridCaixas->currentIndex());
+        const int rolagem = t.DBGridCaixas->horizontalScrollBar()->value();
+        QVERIFY(rolagem > 0);
         t.AlternarPermissao(0, QStringLiteral("Receber"));
+        QCOMPARE(t.DBGridCaixas->horizontalScrollBar()->value(), rolagem);
+        QCOMPARE(t.DBGridCaixas->currentIndex().column(), receber);
         QCOMPARE(t.GradeCaixas->Texto(0, QStringLiteral("Receber")), QStringLiteral("Sim"));
         QCOMPARE(A.Contar(QStringLiteral("KV_Usuario_Caixas"),
                           QStringLiteral("Ordem_Usuario = %1 AND Ordem_Caixa = %2 AND Receber = 1").arg(outro).arg(caixa)), 1);

@@ -3,34 +3,29 @@
 // A database with every table and the first-run rows, plus the context the screens need.
 #include "app/uGerais.h"
 #include "app/uInicializacao.h"
-#include "app/uParametrosSql.h"
 #include "app/uContexto.h"
 #include "app/uSenha.h"
-#include "platform/db/uConsulta.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QDateTime>
 #include <memory>
 
-struct TAmbienteTela {
-    TBancoTeste Banco;
+struct TAmbienteTela : TFixtureBanco {
     std::unique_ptr<TGerais> Gerais;
-    TParametrosSQL Sessao;
+
+    TAmbienteTela() { Abrir(); }
 
     bool Preparar()
     {
-        if (!Banco.Pronto())
+        if (!CriarTabelas())
             return false;
-        TGerenciadorTabela(Banco.Conexao()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
-        TInicializacao::Semear(Banco.Conexao());
-        Gerais = std::make_unique<TGerais>(Banco.Conexao());
-        Sessao.FDiretorio_Executavel = Banco.Raiz();
+        TInicializacao::Semear(C());
+        Gerais = std::make_unique<TGerais>(C());
+        Sessao.FDiretorio_Executavel = Banco->Raiz();
         Sessao.FNome_Micro = QStringLiteral("ESTACAO-TESTE");
         return true;
     }
-    TContexto Contexto() { return TContexto{Banco.Conexao(), *Gerais, Sessao, nullptr}; }
-    TConexao& C() { return Banco.Conexao(); }
+    TContexto Contexto() { return TContexto{C(), *Gerais, Sessao, nullptr}; }
 
     // A profile with the given permissions set, the others off; returns its Ordem.
     int CriarPerfil(const QString& nome, const QStringList& permissoes)
@@ -67,11 +62,5 @@ struct TAmbienteTela {
         TConsulta q(C(), QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome, Inativo) VALUES (:n, :i) RETURNING Ordem"));
         q.Param(QStringLiteral("n"), nome).Param(QStringLiteral("i"), inativa).Abrir();
         return q.Inteiro(QStringLiteral("Ordem"));
-    }
-    int Contar(const QString& tabela, const QString& condicao = QStringLiteral("1=1"))
-    {
-        TConsulta q(C(), QStringLiteral("SELECT COUNT(*) N FROM %1 WHERE %2").arg(tabela, condicao));
-        q.Abrir();
-        return q.Inteiro(QStringLiteral("N"));
     }
 };

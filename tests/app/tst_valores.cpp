@@ -1,6 +1,7 @@
 #include "app/uConfig.h"
 #include "app/uGerais.h"
 #include "app/uSenha.h"
+#include "app/uTraducao.h"
 #include "app/uVersao.h"
 #include "platform/db/uErroBanco.h"
 
@@ -336,6 +337,13 @@ private slots:
         QCOMPARE(RaizDados(), QStringLiteral("/tmp/quelvora-raiz/"));
         qunsetenv("QUELVORA_DADOS");
         QVERIFY(RaizDados().endsWith(QStringLiteral("Tarvenco/")));
+    }
+
+    // Qt's standard buttons and dialogs speak Portuguese (the installer brings the files).
+    void traducoesDoQt()
+    {
+        QVERIFY(!CarregarTraducoesQt(*QCoreApplication::instance()).isEmpty());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     }
 };
 

@@ -9,7 +9,7 @@
 #include <barrier>
 
 namespace {
-TMoeda R(const char* texto) { return TMoeda::DeTextoOuZero(QString::fromUtf8(texto)); }
+TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).value(); }
 TValoresCaixa Dinheiro(const char* texto, const char* debito = "0")
 {
     TValoresCaixa v;
@@ -102,6 +102,33 @@ private slots:
         QCOMPARE(Cx().Caixa_Aberto(outro), TEstadoCaixa::Ocioso);
         Cx().Abrir_Caixa(TFixtureFinanceiro::Unidade, outro);
         QCOMPARE(Aberturas(outro), 2);
+    }
+
+    // An opening counts for today from the day's first instant to its last, and not a
+    // second either side.
+    void aberturaNaJanelaDoDia_data()
+    {
+        QTest::addColumn<QDateTime>("aberto");
+        QTest::addColumn<bool>("hoje");
+        const QDate d = QDate::currentDate();
+        QTest::newRow("ultimo-segundo-de-ontem") << QDateTime(d.addDays(-1), QTime(23, 59, 59)) << false;
+        QTest::newRow("primeiro-instante") << QDateTime(d, QTime(0, 0)) << true;
+        QTest::newRow("ultimo-segundo") << QDateTime(d, QTime(23, 59, 59)) << true;
+        QTest::newRow("primeiro-instante-de-amanha") << QDateTime(d.addDays(1), QTime(0, 0)) << false;
+    }
+    void aberturaNaJanelaDoDia()
+    {
+        QFETCH(QDateTime, aberto);
+        QFETCH(bool, hoje);
+        if (Cx().Hoje() != QDate::currentDate())
+            QSKIP("server and client disagree on the date");
+        const int caixa = F->NovoCaixa(QStringLiteral("Recepção"));
+        F->Executar(QStringLiteral("INSERT INTO KV_Financeiro_Caixa_Aberto_Fechado (Ordem_Filial, Ordem_Caixa, Aberto)"
+                                   " VALUES (1, :c, :a)"),
+                    {{QStringLiteral("c"), caixa}, {QStringLiteral("a"), aberto}});
+        QCOMPARE(Cx().Caixa_Aberto(caixa), hoje ? TEstadoCaixa::Aberto : TEstadoCaixa::Ocioso);
+        Cx().Abrir_Caixa(TFixtureFinanceiro::Unidade, caixa);
+        QCOMPARE(Aberturas(caixa), hoje ? 1 : 2);
     }
 
     // Open, receive 100 in cash (and a card amount that never counts), close, reopen.
@@ -288,6 +315,9 @@ private slots:
         // A payable is stored negative by some screens: the sign of the reversal still follows the kind.
         QTest::newRow("pagar-negativo") << "P" << "-50" << "-10" << "50" << "10";
         QTest::newRow("receber-misto") << "R" << "30" << "20" << "-30" << "-20";
+        // One cent either side of zero.
+        QTest::newRow("pagar-menos-um-centavo") << "P" << "-0,01" << "0,01" << "0,01" << "0,01";
+        QTest::newRow("receber-um-centavo") << "R" << "0,01" << "-0,01" << "-0,01" << "-0,01";
     }
     void estorno()
     {
@@ -462,7 +492,7 @@ private slots:
     }
 
 private:
-    static TMoeda Ler(const QString& s) { return TMoeda::DeTextoOuZero(s); }
+    static TMoeda Ler(const QString& s) { return TMoeda::DeTexto(s).value(); }
 };
 
 QTEST_GUILESS_MAIN(TstCaixa)

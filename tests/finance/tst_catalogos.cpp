@@ -6,7 +6,7 @@
 #include "finance/uFornecedores.h"
 #include "platform/db/uTransacao.h"
 #include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QtTest>
 
@@ -14,17 +14,11 @@
 // and suppliers, on the engine the test runs against.
 class TstCatalogos : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
-    TParametrosSQL FSessao;
-    TConexao& C() { return FBanco->Conexao(); }
-
-    void Executar(const QString& sql, const QVariantMap& p = {}) { TConsulta(C(), sql).Params(p).Executar(); }
-    QVariant Valor(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Valor(0) : QVariant();
-    }
+    TFixtureBanco F;
+    TParametrosSQL& FSessao = F.Sessao;
+    TConexao& C() { return F.C(); }
+    void Executar(const QString& sql, const QVariantMap& p = {}) { F.Executar(sql, p); }
+    QVariant Valor(const QString& sql, const QVariantMap& p = {}) { return F.Valor(sql, p); }
     static QStringList Coluna(TConsulta&& q, const QString& campo)
     {
         QStringList l;
@@ -56,17 +50,15 @@ class TstCatalogos : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(F.Abrir());
+        QVERIFY(F.CriarTabelas());
         FSessao.FOrdem_Usuario = QStringLiteral("7");
     }
-    void cleanupTestCase() { FBanco.reset(); }
+    void cleanupTestCase() { F.Banco.reset(); }
     void init()
     {
-        for (const char* t : {"KV_Bancos", "KV_Contas_Bancarias", "KV_Contas_Categorias", "KV_Formas_Recebimento",
-                              "KV_Clinica_Fornecedor"})
-            Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        F.Apagar({"KV_Bancos", "KV_Contas_Bancarias", "KV_Contas_Categorias", "KV_Formas_Recebimento",
+                  "KV_Clinica_Fornecedor"});
     }
 
     // The user's text is a value, and its '%', '_', '\' and quotes match themselves.

@@ -9,7 +9,7 @@
 #include "platform/http/uCep.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QAction>
 #include <QTcpServer>
@@ -67,20 +67,15 @@ T* Filho(QWidget* tela, const char* nome)
 // The finance catalogue screens, offscreen: modes, pickers, checks and the postal code.
 class TstCatalogosTelas : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
+    TFixtureBanco F;
     std::unique_ptr<TGerais> FGerais;
     QTemporaryDir FPasta;
-    TParametrosSQL FSessao;
-    TConexao& C() { return FBanco->Conexao(); }
+    TParametrosSQL& FSessao = F.Sessao;
+    TConexao& C() { return F.C(); }
     TContexto Ctx() { return {C(), *FGerais, FSessao, nullptr}; }
 
-    void Executar(const QString& sql, const QVariantMap& p = {}) { TConsulta(C(), sql).Params(p).Executar(); }
-    QVariant Valor(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Valor(0) : QVariant();
-    }
+    void Executar(const QString& sql, const QVariantMap& p = {}) { F.Executar(sql, p); }
+    QVariant Valor(const QString& sql, const QVariantMap& p = {}) { return F.Valor(sql, p); }
     int Inserir(const QString& tabela, int codigo, const QString& nome)
     {
         TConsulta q(C(), QStringLiteral("Insert Into %1 (Codigo, Nome) Values (:c, :n) RETURNING Ordem").arg(tabela));
@@ -104,9 +99,8 @@ class TstCatalogosTelas : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(F.Abrir());
+        QVERIFY(F.CriarTabelas());
         FGerais = std::make_unique<TGerais>(C());
         FSessao.FOrdem_Usuario = QStringLiteral("3");
         FSessao.FCodigo_Usuario = QStringLiteral("1");
@@ -115,15 +109,14 @@ private slots:
     void cleanupTestCase()
     {
         FGerais.reset();
-        FBanco.reset();
+        F.Banco.reset();
     }
     void init()
     {
         FSessao.FCadastraPaciente_Perfil = true;
         FSessao.FCadastroBasico_Perfil = true;
-        for (const char* t : {"KV_Bancos", "KV_Contas_Bancarias", "KV_Contas_Categorias", "KV_Formas_Recebimento",
-                              "KV_Clinica_Fornecedor"})
-            Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        F.Apagar({"KV_Bancos", "KV_Contas_Bancarias", "KV_Contas_Categorias", "KV_Formas_Recebimento",
+                  "KV_Clinica_Fornecedor"});
     }
     void cleanup()
     {
@@ -242,7 +235,7 @@ private slots:
         tela->edt_nome->setText(QStringLiteral("POUPANCA CLINICA"));
         tela->edt_num_conta->setText(QStringLiteral("12a"));
         tela->edt_conta_dv->setText(QStringLiteral("1"));
-        tela->edt_num_agencia->setText(QStringLiteral("100"));
+        tela->edt_num_agencia->setText(QStringLiteral("0501"));
         tela->edt_agencia_dv->setText(QStringLiteral("2"));
         tela->CBoxTipoConta->setCurrentText(QStringLiteral("Poupança"));
         tela->BtnGravar->click();
@@ -263,6 +256,7 @@ private slots:
         QCOMPARE(tela->CBoxTipoConta->currentText(), QStringLiteral("Poupança"));
         QCOMPARE(tela->LblNomeBanco->property("Tag").toInt(), ordemBanco);
         QCOMPARE(tela->edt_num_conta->text(), QStringLiteral("4567"));
+        QCOMPARE(tela->edt_num_agencia->text(), QStringLiteral("0501"));   // branch numbers have four digits
 
         // Code look-ups: no hit clears the choice; an empty code keeps it.
         tela->EdtCodBanco->setText(QStringLiteral("999"));

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 namespace {
-TMoeda R(const char* texto) { return TMoeda::DeTextoOuZero(QString::fromUtf8(texto)); }
+TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).value(); }
 struct TFalhaInjetada {};
 } // namespace
 
@@ -98,13 +98,15 @@ private slots:
         QTest::newRow("credito-negativo") << int(TTipoMovimento::Credito) << "-25" << "75";
         QTest::newRow("debito") << int(TTipoMovimento::Debito) << "30" << "70";
         QTest::newRow("debito-com-sinal") << int(TTipoMovimento::Debito) << "-30" << "70";
+        QTest::newRow("debito-menos-um-centavo") << int(TTipoMovimento::Debito) << "-0,01" << "99,99";
+        QTest::newRow("ilegivel") << int(TTipoMovimento::Credito) << "," << "100";
     }
     void saldoApos()
     {
         QFETCH(int, tipo);
         QFETCH(QString, valor);
         QFETCH(QString, esperado);
-        QCOMPARE(TMovimentoCaixa::Saldo_Apos(R("100"), TTipoMovimento(tipo), valor), TMoeda::DeTextoOuZero(esperado));
+        QCOMPARE(TMovimentoCaixa::Saldo_Apos(R("100"), TTipoMovimento(tipo), valor), TMoeda::DeTexto(esperado).value());
     }
 
     void recusas_data()
@@ -119,6 +121,9 @@ private slots:
         QTest::newRow("sem-transferir") << 4 << "Sem permissão para transferir do caixa: 1 - Recepção!" << "";
         QTest::newRow("sem-caixa-destino") << 5 << "Informe o caixa!" << "CBoxCaixaDestino";
         QTest::newRow("sem-conta-destino") << 6 << "Informe o banco!" << "CBoxContaDestino";
+        QTest::newRow("so-menos") << 7 << "Valor inválido!" << "EdtMovValor";
+        QTest::newRow("so-mais") << 8 << "Valor inválido!" << "EdtMovValor";
+        QTest::newRow("so-virgula") << 9 << "Valor inválido!" << "EdtMovValor";
     }
     void recusas()
     {
@@ -126,7 +131,12 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(QString, campo);
         F->Direitos(FCaixa, caso >= 5 ? QStringList{QStringLiteral("Transferir")} : QStringList{QStringLiteral("Movimentar")});
-        TMovimento m = Movimento(caso == 0 ? TTipoMovimento::Nenhum : TTipoMovimento::Debito, caso == 1 ? QStringLiteral(" ") : QStringLiteral("30"));
+        const QStringList valores{QStringLiteral("30"), QStringLiteral(" "), QStringLiteral("30"), QStringLiteral("30"),
+                                  QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("-"),
+                                  QStringLiteral("+"), QStringLiteral(",")};
+        // A credit needs no right: an unreadable amount is the only thing that stops it.
+        TMovimento m = Movimento(caso == 0 ? TTipoMovimento::Nenhum : caso >= 7 ? TTipoMovimento::Credito : TTipoMovimento::Debito,
+                                 valores.at(caso));
         if (caso == 2)
             m.Descricao.clear();
         if (caso == 4 || caso == 5)
@@ -150,6 +160,9 @@ private slots:
         QTest::newRow("credito-negativo") << int(TTipoMovimento::Credito) << "-5" << "SUP" << "-5";
         QTest::newRow("debito") << int(TTipoMovimento::Debito) << "30" << "MM" << "-30";
         QTest::newRow("debito-negativo") << int(TTipoMovimento::Debito) << "-30" << "MM" << "-30";
+        QTest::newRow("debito-menos-um-centavo") << int(TTipoMovimento::Debito) << "-0,01" << "MM" << "-0,01";
+        QTest::newRow("debito-um-centavo") << int(TTipoMovimento::Debito) << "0,01" << "MM" << "-0,01";
+        QTest::newRow("credito-menos-um-centavo") << int(TTipoMovimento::Credito) << "-0,01" << "SUP" << "-0,01";
     }
     void creditoEDebito()
     {
@@ -160,7 +173,7 @@ private slots:
         F->Direitos(FCaixa, {QStringLiteral("Apenas_retira")});
         M().Caixa().Abrir_Caixa(TFixtureFinanceiro::Unidade, FCaixa);
         QVERIFY(M().Confirmar(Movimento(TTipoMovimento(tipo), valor)));
-        QCOMPARE(Entrada(FCaixa, movimento), TMoeda::DeTextoOuZero(esperado));
+        QCOMPARE(Entrada(FCaixa, movimento), TMoeda::DeTexto(esperado).value());
     }
 
     void movimentoReabreCaixaFechado()

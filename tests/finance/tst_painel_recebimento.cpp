@@ -3,7 +3,7 @@
 #include <QtTest>
 
 namespace {
-TMoeda R(const char* texto) { return TMoeda::DeTextoOuZero(QString::fromUtf8(texto)); }
+TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).value(); }
 
 TInicioRecebimento InicioValido(const QString& valor)
 {
@@ -56,7 +56,8 @@ private slots:
     {
         QCOMPARE(Filtrar_Texto_Valor(QStringLiteral("R$ 1.250.5x0")), QStringLiteral("1,25050"));
         QCOMPARE(Ler_Valor(QStringLiteral("")), TMoeda());
-        QCOMPARE(Ler_Valor(QStringLiteral("abc")), TMoeda());
+        QVERIFY(!Ler_Valor(QStringLiteral("abc")));
+        QVERIFY(!Ler_Valor(QStringLiteral("-")));
         QCOMPARE(Ler_Valor(QStringLiteral("1.250,50")), R("1250,50"));
         QCOMPARE(Ler_Valor(QStringLiteral("+10,005")), R("10,01"));
         QCOMPARE(Formatar_Valor(R("1250,5")), QStringLiteral("1250,50"));
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(r.Valor_Base, R("200"));
         QCOMPARE(r.Valor_Final_Desconto(QStringLiteral("20")), R("180"));
         QCOMPARE(r.Valor_Final_Desconto(QString()), R("200"));
-        r.Confirmar_Desconto(Ler_Valor(QStringLiteral("20")));
+        r.Confirmar_Desconto(R("20"));
         QCOMPARE(Formatar_Valor(r.Receber), QStringLiteral("180,00"));
         r.Definir(TFormaValor::Dinheiro, R("100"));
         r.Definir(TFormaValor::C_Debito, R("100"));
@@ -117,6 +118,13 @@ private slots:
         QTest::newRow("parcelado-ontem") << 1 << "80" << "100" << -1 << "Data de vencimento não pode ser retroativa!";
         QTest::newRow("parcelado-hoje") << 1 << "80" << "100" << 0 << "";
         QTest::newRow("insuficiente-antes-da-data") << 1 << "10" << "100" << -1 << "Recebimento insuficiente!";
+        // One cent either side of each comparison.
+        QTest::newRow("falta-um-centavo") << 1 << "179,99" << "" << 0 << "Recebimento insuficiente!";
+        QTest::newRow("sobra-um-centavo") << 1 << "180,01" << "" << 0 << "";
+        QTest::newRow("so-um-centavo") << 1 << "0,01" << "" << 0 << "Recebimento insuficiente!";
+        QTest::newRow("parcelado-um-centavo-ontem") << 1 << "179,99" << "0,01" << -1 << "Data de vencimento não pode ser retroativa!";
+        QTest::newRow("parcelado-zero-ontem") << 1 << "180" << "0" << -1 << "";
+        QTest::newRow("caixa-um") << 1 << "180" << "" << 0 << "";
     }
     void confirmacao()
     {
@@ -128,12 +136,16 @@ private slots:
         const QDate hoje = QDate::currentDate();
         TRecebimento r;
         r.Iniciar(InicioValido(QStringLiteral("180")), hoje);
-        r.Definir(TFormaValor::Dinheiro, Ler_Valor(dinheiro));
-        r.Definir(TFormaValor::Parcelado, Ler_Valor(parcelado));
+        r.Definir(TFormaValor::Dinheiro, Ler_Valor(dinheiro).value());
+        r.Definir(TFormaValor::Parcelado, Ler_Valor(parcelado).value());
         r.Vencimento_Parcelado = hoje.addDays(diasVencimento);
         const TResultadoFinanceiro res = r.Verificar_Confirmacao(caixa, hoje);
         QCOMPARE(res.Ok, mensagem.isEmpty());
         QCOMPARE(res.Mensagem, mensagem);
+        // What is shown beside it: the shortfall or the credit, never both.
+        const TMoeda recebido = r.Dinheiro + r.Parcelado;
+        QCOMPARE(r.Falta(), recebido < R("180") ? R("180") - recebido : TMoeda());
+        QCOMPARE(r.Gerar_Credito(), recebido > R("180") ? recebido - R("180") : TMoeda());
     }
 
     void inicio_data()
@@ -199,25 +211,6 @@ private slots:
         QVERIFY(r.Conta_Habilitada());
         r.Definir_Conta(-1);
         QVERIFY(!r.Conta_Habilitada());
-    }
-
-    void visaoPagamento()
-    {
-        const TVisaoPagamento semConvenio = Visao_Pagamento(-1, -1, R("150"));
-        QVERIFY(semConvenio.Mostrar_Valor);
-        QCOMPARE(semConvenio.Texto_Valor, QStringLiteral("150,00"));
-        QVERIFY(!semConvenio.Mostrar_Convenio);
-        QCOMPARE(semConvenio.Convenio_Tag, -1);
-        QVERIFY(!semConvenio.Mostrar_Forma);
-        QCOMPARE(semConvenio.Forma_Tag, -1);
-
-        const TVisaoPagamento comConvenio = Visao_Pagamento(4, 2, R("150"));
-        QVERIFY(!comConvenio.Mostrar_Valor);
-        QVERIFY(comConvenio.Texto_Valor.isEmpty());
-        QVERIFY(comConvenio.Mostrar_Convenio);
-        QCOMPARE(comConvenio.Convenio_Tag, 4);
-        QVERIFY(comConvenio.Mostrar_Forma);
-        QCOMPARE(comConvenio.Forma_Tag, 2);
     }
 };
 

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 namespace {
-TMoeda R(const char* texto) { return TMoeda::DeTextoOuZero(QString::fromUtf8(texto)); }
+TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).value(); }
 struct TFalhaInjetada {};
 
 TInicioRecebimento Inicio(const QString& valor)
@@ -182,6 +182,8 @@ private slots:
         QTest::newRow("sem-direito") << false << true << "180" << "Sem permissão de recebimento nesse caixa!" << false;
         QTest::newRow("nada-recebido") << true << true << "" << "" << false;
         QTest::newRow("pago") << true << true << "180" << "" << true;
+        QTest::newRow("falta-um-centavo") << true << true << "179,99" << "Recebimento insuficiente!" << false;
+        QTest::newRow("sobra-um-centavo") << true << true << "180,01" << "" << true;
     }
     void confirmar()
     {
@@ -194,7 +196,7 @@ private slots:
         F->Direitos(caixa, comDireito ? QStringList{QStringLiteral("Receber")} : QStringList{QStringLiteral("Pagar")});
         TRecebimento r;
         r.Iniciar(Inicio(QStringLiteral("180")), QDate::currentDate());
-        r.Definir(TFormaValor::Dinheiro, Ler_Valor(dinheiro));
+        r.Definir(TFormaValor::Dinheiro, Ler_Valor(dinheiro).value());
         const TResultadoFinanceiro res = B().Confirmar(r, escolheCaixa ? caixa : -1);
         QCOMPARE(res.Mensagem, mensagem);
         QCOMPARE(r.Confirmado, azul);
@@ -202,17 +204,34 @@ private slots:
         QCOMPARE(B().Caixa().Caixa_Aberto(caixa), res.Ok ? TEstadoCaixa::Aberto : TEstadoCaixa::Ocioso);
     }
 
-    // Amounts kept after "X" (no "Confirmar") still need the right to receive there.
+    // Amounts kept after "X" (no "Confirmar") still need the right to receive there;
+    // nothing received needs none.
+    void lancarSemDireito_data()
+    {
+        QTest::addColumn<QString>("dinheiro");
+        QTest::addColumn<bool>("recusa");
+        QTest::newRow("noventa") << "90" << true;
+        QTest::newRow("um-centavo") << "0,01" << true;
+        QTest::newRow("nada") << "0" << false;
+    }
     void lancarSemDireito()
     {
+        QFETCH(QString, dinheiro);
+        QFETCH(bool, recusa);
         const int caixa = F->NovoCaixa(QStringLiteral("Recepção"));
         F->Direitos(caixa, {QStringLiteral("Visualizar")});
         TRecebimento r;
         r.Iniciar(Inicio(QStringLiteral("90")), QDate::currentDate());
-        r.Definir(TFormaValor::Dinheiro, R("90"));
+        r.Definir(TFormaValor::Dinheiro, R(qPrintable(dinheiro)));
+        const QStringList antes = F->Retrato();
         const TLancamentoRecebimento l = B().Lancar_Recebimento(r, 5, QStringLiteral("Ana"), caixa);
-        QCOMPARE(l.Resultado.Mensagem, QStringLiteral("Sem permissão de recebimento nesse caixa!"));
-        QVERIFY(F->Retrato().isEmpty());
+        if (recusa) {
+            QCOMPARE(l.Resultado.Mensagem, QStringLiteral("Sem permissão de recebimento nesse caixa!"));
+            QCOMPARE(F->Retrato(), antes);
+        } else {
+            QVERIFY(l.Resultado);
+            QVERIFY(l.Ordem_Conta > 0);
+        }
     }
 
     // A long name, a "Depósito" transfer and a deferred part fit their columns on both engines.
@@ -338,6 +357,12 @@ private slots:
         QVERIFY(B().Gravar_Pagamento(consulta, -1, 4, QStringLiteral("1.250,50")));
         QCOMPARE(valor(), R("1250,50"));
         QCOMPARE(F->Inteiro(QStringLiteral("SELECT Ordem_Forma_Recebimento FROM KV_Clinica_Consulta")), 4);
+        // "1.500,00" shown, ",00" deleted: still one thousand five hundred.
+        QVERIFY(B().Gravar_Pagamento(consulta, -1, 4, QStringLiteral("1.500")));
+        QCOMPARE(valor(), R("1500"));
+        const TResultadoFinanceiro ilegivel = B().Gravar_Pagamento(consulta, -1, 4, QStringLiteral(","));
+        QCOMPARE(ilegivel.Mensagem, TMoeda::MensagemInvalido());
+        QCOMPARE(valor(), R("1500"));
         QVERIFY(B().Gravar_Pagamento(consulta, convenio, -1, QString()));
         QCOMPARE(valor(), R("85,50"));
         QCOMPARE(F->Inteiro(QStringLiteral("SELECT Ordem_Convenio FROM KV_Clinica_Consulta")), convenio);

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 namespace {
-TMoeda R(const char* texto) { return TMoeda::DeTextoOuZero(QString::fromUtf8(texto)); }
+TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).value(); }
 } // namespace
 
 // The register catalogue and the cash movement screen, offscreen, driven as a user would.
@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(t->edt_nome->text(), QStringLiteral("Farmácia"));
         QCOMPARE(TF_MovimentoCaixa::Escolha(t->CBoxFecharCaixa), FCofre);
         QVERIFY(t->ImgAtivar->isVisible());
+        QVERIFY(!dialogos->Mostrou(QStringLiteral("Erro: ")));
+    }
+
+    // A typed code is kept unless the branch has it; a register is not its own closing one.
+    void codigoDigitadoEFechamento()
+    {
+        TDialogosTesteEscopo dialogos;
+        auto* t = new TF_Caixas(Ctx());
+        t->show();
+        auto novo = [&](const QString& codigo, const QString& nome) {
+            t->ImgPesquisarNovo->click();
+            t->edt_id->setText(codigo);
+            t->edt_nome->setText(nome);
+            t->BtnGravar->click();
+            return F->Inteiro(QStringLiteral("SELECT Codigo FROM KV_Caixas WHERE Ordem = :o"),
+                              {{QStringLiteral("o"), t->BtnGravar->property("Tag").toInt()}});
+        };
+        QCOMPARE(novo(QStringLiteral("7"), QStringLiteral("Farmácia")), 7);
+        QCOMPARE(t->edt_id->text(), QStringLiteral("7"));
+        QCOMPARE(novo(QStringLiteral("7"), QStringLiteral("Loja")), 8);
+        QCOMPARE(novo(QStringLiteral("2"), QStringLiteral("Bar")), 9);
+
+        t->ImgPesquisarNovo->click();
+        QVERIFY(t->CBoxFecharCaixa->findData(FCaixa) >= 0);
+        t->edt_Pesquisar->setText(QStringLiteral("2"));
+        t->PgCtrlPrincipal->setCurrentWidget(t->Tab_Pesquisa);
+        t->ImgPesquisa->click();
+        t->DBGridPesquisa->selectRow(0);
+        t->BtnEditar->click();
+        QCOMPARE(t->BtnGravar->property("Tag").toInt(), FCaixa);
+        QCOMPARE(t->CBoxFecharCaixa->findData(FCaixa), -1);
         QVERIFY(!dialogos->Mostrou(QStringLiteral("Erro: ")));
     }
 

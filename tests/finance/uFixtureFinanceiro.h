@@ -1,30 +1,21 @@
 #pragma once
 
-#include "app/uParametrosSql.h"
-#include "platform/db/uConsulta.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
-#include <QDateTime>
-#include <QSqlRecord>
 #include <QStringList>
 
 // A database with every table, the index the cash balance reads through, and a
 // signed-in user at unit 1.
-struct TFixtureFinanceiro {
+struct TFixtureFinanceiro : TFixtureBanco {
     static constexpr int Unidade = 1;
     static constexpr int Usuario = 7;
 
-    TBancoTeste Banco;
-    TParametrosSQL Sessao;
-
-    TConexao& C() { return Banco.Conexao(); }
+    TFixtureFinanceiro() { Abrir(); }
 
     bool Preparar()
     {
-        if (!Banco.Pronto())
+        if (!CriarTabelas())
             return false;
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
         C().Executar(C().Dialeto().CriarIndice(QStringLiteral("KV_Principal"), QStringLiteral("KV_Financeiro_Caixa"),
                                                QStringLiteral("IX_KV_Financeiro_Caixa_Caixa_Data"),
                                                QStringLiteral("Ordem_Caixa, Data"), false));
@@ -33,29 +24,12 @@ struct TFixtureFinanceiro {
         return true;
     }
 
-    void Executar(const QString& sql, const QVariantMap& p = {}) { TConsulta(C(), sql).Params(p).Executar(); }
-
-    QVariant Valor(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Valor(0) : QVariant();
-    }
-    int Inteiro(const QString& sql, const QVariantMap& p = {}) { return Valor(sql, p).toInt(); }
-    TMoeda Moeda(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Moeda(q.Registro().fieldName(0)) : TMoeda();
-    }
-
     // Deletes everything the finance tests write.
     void Limpar()
     {
-        for (const char* t : {"KV_Financeiro_Caixa", "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Financeiro_Contas",
-                              "KV_Credito_Cli_For", "KV_Caixas", "KV_Usuario_Caixas", "KV_Convenios",
-                              "KV_Formas_Recebimento", "KV_Clinica_Consulta"})
-            Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        Apagar({"KV_Financeiro_Caixa", "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Financeiro_Contas",
+                "KV_Credito_Cli_For", "KV_Caixas", "KV_Usuario_Caixas", "KV_Convenios", "KV_Formas_Recebimento",
+                "KV_Clinica_Consulta"});
     }
 
     int NovoCaixa(const QString& nome, int fechamento = -1, int filial = Unidade, bool inativo = false)
@@ -98,11 +72,6 @@ struct TFixtureFinanceiro {
                                     " WHERE Ordem_Caixa = :c AND Tipo_Movimento = :t"),
                      {{QStringLiteral("c"), caixa}, {QStringLiteral("t"), tipo}});
     }
-    int Contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1"), const QVariantMap& p = {})
-    {
-        return Inteiro(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao), p);
-    }
-
     // Every row of the money tables, to show that a failed operation left nothing.
     QStringList Retrato()
     {

@@ -5,7 +5,7 @@
 #include "registry/uEspecialidades.h"
 #include "registry/uUnidades.h"
 #include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -13,9 +13,9 @@
 // Rules of the service units, specialties and health plans on a real database.
 class TstClinica : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
+    TFixtureBanco FBase;
     TParametrosSQL FSessao;
-    TConexao& C() { return FBanco->Conexao(); }
+    TConexao& C() { return FBase.C(); }
 
     QStringList Nomes(TConsulta q)
     {
@@ -29,12 +29,11 @@ class TstClinica : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(FBase.Abrir());
+        QVERIFY(FBase.CriarTabelas());
         FSessao.FOrdem_Usuario = QStringLiteral("7");
     }
-    void cleanupTestCase() { FBanco.reset(); }
+    void cleanupTestCase() { FBase.Banco.reset(); }
 
     void corParaTexto_data()
     {
@@ -155,7 +154,9 @@ private slots:
         QTest::newRow("sem-codigo") << 0 << "X" << "1" << QStringLiteral("Informe o código!");
         QTest::newRow("sem-nome") << 1 << " " << "1" << QStringLiteral("Informe o nome!");
         QTest::newRow("sem-valor") << 1 << "X" << "" << QStringLiteral("Informe o valor!");
-        QTest::newRow("valor-ilegivel") << 1 << "X" << "1,2,3" << QStringLiteral("Informe o valor!");
+        QTest::newRow("valor-ilegivel") << 1 << "X" << "1,2,3" << TMoeda::MensagemInvalido();
+        QTest::newRow("valor-so-sinal") << 1 << "X" << "-" << TMoeda::MensagemInvalido();
+        QTest::newRow("milhar") << 1 << "X" << "1.250" << QString();
         QTest::newRow("ok") << 1 << "X" << "0" << QString();
     }
     void convenioValidacao()

@@ -6,7 +6,7 @@
 #include "registry/U_UnidadesAtendimento.h"
 #include "registry/u_Convenios.h"
 #include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -17,10 +17,10 @@
 // status pictures, the dentistry mark, picker hand-back and the values they save.
 class TstClinicaTelas : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
+    TFixtureBanco FBase;
     std::unique_ptr<TGerais> FGerais;
     TParametrosSQL FSessao;
-    TConexao& C() { return FBanco->Conexao(); }
+    TConexao& C() { return FBase.C(); }
     TContexto Contexto() { return TContexto{C(), *FGerais, FSessao, nullptr}; }
 
     QVariant Ler(const QString& sql)
@@ -33,18 +33,17 @@ class TstClinicaTelas : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(FBase.Abrir());
+        QVERIFY(FBase.CriarTabelas());
         FGerais = std::make_unique<TGerais>(C());
-        FSessao.FDiretorio_Executavel = FBanco->Raiz();
+        FSessao.FDiretorio_Executavel = FBase.Banco->Raiz();
         FSessao.FCodigo_Usuario = QStringLiteral("1");
         FSessao.FOrdem_Usuario = QStringLiteral("1");
     }
     void cleanupTestCase()
     {
         FGerais.reset();
-        FBanco.reset();
+        FBase.Banco.reset();
     }
 
     void unidadeNovaEditadaInativada()

@@ -4,16 +4,16 @@
 #include "platform/db/uErroBanco.h"
 #include "registry/uPaciente.h"
 #include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QtTest>
 
 // Rules of the patient registry, on both engines.
 class TstPaciente : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
+    TFixtureBanco FBase;
     TParametrosSQL FSessao;
-    TConexao& C() { return FBanco->Conexao(); }
+    TConexao& C() { return FBase.C(); }
     TPacientes P() { return TPacientes(C(), FSessao); }
 
     int Inserir(int codigo, const QString& nome, bool inativo = false, const QString& cpf = QString(),
@@ -55,12 +55,11 @@ class TstPaciente : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(FBase.Abrir());
+        QVERIFY(FBase.CriarTabelas());
         FSessao.FOrdem_Usuario = QStringLiteral("7");
     }
-    void cleanupTestCase() { FBanco.reset(); }
+    void cleanupTestCase() { FBase.Banco.reset(); }
     void init()
     {
         C().Executar(QStringLiteral("Delete From KV_Clinica_Paciente"));

@@ -8,7 +8,7 @@
 #include "registry/uDestinoPaciente.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/platform/http/uServidorCepTeste.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -46,12 +46,12 @@ QString Base64Jpeg()
 // What the patient window itself decides: call modes, hand-back, messages, keys.
 class TstPacienteTela : public QObject {
     Q_OBJECT
-    std::unique_ptr<TBancoTeste> FBanco;
+    TFixtureBanco FBase;
     std::unique_ptr<TGerais> FGerais;
     TParametrosSQL FSessao;
     std::unique_ptr<TF_Principal> FPrincipal;
     QTemporaryDir FPasta;
-    TConexao& C() { return FBanco->Conexao(); }
+    TConexao& C() { return FBase.C(); }
     TContexto Contexto() { return {C(), *FGerais, FSessao, FPrincipal.get()}; }
 
     // A window in a mode, shown and active.
@@ -96,9 +96,8 @@ class TstPacienteTela : public QObject {
 private slots:
     void initTestCase()
     {
-        FBanco = std::make_unique<TBancoTeste>();
-        QUELVORA_EXIGIR_BANCO(*FBanco);
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        QUELVORA_EXIGIR_BANCO(FBase.Abrir());
+        QVERIFY(FBase.CriarTabelas());
         FGerais = std::make_unique<TGerais>(C());
         FSessao.FOrdem_Usuario = QStringLiteral("1");
         FSessao.FCodigo_Usuario = QStringLiteral("1");
@@ -113,7 +112,7 @@ private slots:
     {
         FPrincipal.reset();
         FGerais.reset();
-        FBanco.reset();
+        FBase.Banco.reset();
     }
     void init()
     {

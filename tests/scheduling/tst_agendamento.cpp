@@ -162,11 +162,15 @@ private slots:
     {
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<bool>("convenio");
-        QTest::addColumn<qint64>("centavos");
+        QTest::addColumn<qint64>("centavos");   // -1: refused, nothing written
         QTest::newRow("virgula") << "150,00" << false << qint64(15000);
         QTest::newRow("milhar") << "1.250,50" << false << qint64(125050);
         QTest::newRow("milhar-sem-decimais") << "1.250" << false << qint64(125000);
+        QTest::newRow("milhoes") << "12.345.678" << false << qint64(1234567800);
         QTest::newRow("vazio") << "" << false << qint64(0);
+        QTest::newRow("so-menos") << "-" << false << qint64(-1);
+        QTest::newRow("so-virgula") << "," << false << qint64(-1);
+        QTest::newRow("duas-virgulas") << "1,2,3" << false << qint64(-1);
         QTest::newRow("convenio-ignora-digitado") << "150,00" << true << qint64(8990);
     }
     void preco()
@@ -183,6 +187,12 @@ private slots:
         a.Ordem_Convenio = plano;
         TAgendamento ag(F.C(), F.Sessao);
         const TResultadoAgendamento r = ag.Agendar(a);
+        if (centavos < 0) {
+            QCOMPARE(r.Resultado.Mensagem, TMoeda::MensagemInvalido());
+            QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta")), 0);
+            QCOMPARE(F.Contar(QStringLiteral("KV_Financeiro_Contas")), 0);
+            return;
+        }
         QVERIFY(r);
         QCOMPARE(r.Valor, TMoeda::DeCentavos(centavos));
         QCOMPARE(F.Valor(QStringLiteral("SELECT Ordem_Convenio FROM KV_Clinica_Consulta WHERE Ordem = :o"),
@@ -190,6 +200,33 @@ private slots:
         TConsulta q(F.C(), QStringLiteral("SELECT Valor FROM KV_Clinica_Consulta WHERE Ordem = :o"));
         q.Param(QStringLiteral("o"), r.Ordem).Abrir();
         QCOMPARE(q.Moeda(QStringLiteral("Valor")), TMoeda::DeCentavos(centavos));
+    }
+
+    // The duplicate check looks at the chosen day only: both of its ends, not a second past.
+    void duplicadoNaJanelaDoDia_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QTime>("hora");
+        QTest::addColumn<bool>("duplicado");
+        QTest::newRow("ultimo-segundo-da-vespera") << -1 << QTime(23, 59, 59) << false;
+        QTest::newRow("primeiro-instante") << 0 << QTime(0, 0) << true;
+        QTest::newRow("ultimo-segundo") << 0 << QTime(23, 59, 59) << true;
+        QTest::newRow("primeiro-instante-do-seguinte") << 1 << QTime(0, 0) << false;
+    }
+    void duplicadoNaJanelaDoDia()
+    {
+        QFETCH(int, dias);
+        QFETCH(QTime, hora);
+        QFETCH(bool, duplicado);
+        const QDate dia = FHoje.addDays(1);
+        F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional)"
+                                 " VALUES (:d, :pa, :pr)"),
+                  {{QStringLiteral("d"), QDateTime(dia.addDays(dias), hora)}, {QStringLiteral("pa"), FPaciente},
+                   {QStringLiteral("pr"), FProf}});
+        TAgendamento ag(F.C(), F.Sessao);
+        const TResultadoAgendamento r = ag.Agendar(Novo(dia));
+        QCOMPARE(r.Resultado.Mensagem, duplicado ? QStringLiteral("Atendimento já aberto para o paciente!") : QString());
+        QCOMPARE(Consultas(), duplicado ? 1 : 2);
     }
 
     void perguntaPreConsulta_data()

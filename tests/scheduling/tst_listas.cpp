@@ -1,3 +1,4 @@
+#include "scheduling/uCalendarioAgenda.h"
 #include "scheduling/uListasDia.h"
 #include "scheduling/uModeloListaDia.h"
 #include "uFixtureAgenda.h"
@@ -50,6 +51,55 @@ private slots:
         FPacientes.clear();
         for (int i = 1; i <= 5; ++i)
             FPacientes << F.NovoPaciente(i, QStringLiteral("Paciente %1").arg(i));
+    }
+
+    // Every day window of the lists, the totals, the next position and the calendar:
+    // a booking counts from the day's first instant to its last second, and not a
+    // second either side.
+    void janelaDoDia_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QTime>("hora");
+        QTest::addColumn<bool>("conta");
+        QTest::newRow("ultimo-segundo-da-vespera") << -1 << QTime(23, 59, 59) << false;
+        QTest::newRow("primeiro-instante") << 0 << QTime(0, 0) << true;
+        QTest::newRow("ultimo-segundo") << 0 << QTime(23, 59, 59) << true;
+        QTest::newRow("primeiro-instante-do-seguinte") << 1 << QTime(0, 0) << false;
+    }
+    void janelaDoDia()
+    {
+        QFETCH(int, dias);
+        QFETCH(QTime, hora);
+        QFETCH(bool, conta);
+        F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional, Posicao)"
+                                 " VALUES (:d, :pa, :pr, 5)"),
+                  {{QStringLiteral("d"), QDateTime(FHoje.addDays(dias), hora)}, {QStringLiteral("pa"), FPacientes.at(0)},
+                   {QStringLiteral("pr"), FProf}});
+        TListasDia l = Listas();
+        QCOMPARE(l.Carregar(TLista::Normal, FProf, FHoje, false).size(), conta ? 1 : 0);
+        QCOMPARE(l.Totais(FProf, FHoje).Normal.Agendados, conta ? 1 : 0);
+        QCOMPARE(l.Totais(FProf, FHoje).Normal.Presentes, conta ? 1 : 0);
+        TCalendarioAgenda calendario(F.C(), F.Sessao);
+        QCOMPARE(calendario.TotaisMes(FProf, FHoje.year(), FHoje.month()).value(FHoje).Normais, conta ? 1 : 0);
+        // Today's next arrival follows position 5 only when that booking is today's.
+        QCOMPARE(l.RegistrarPresenca(Agendar(1)).Numero, conta ? 6 : 1);
+    }
+
+    // The month's totals: its first instant in, the next month's first instant out.
+    void janelaDoMes()
+    {
+        const QDate inicio(FHoje.year(), FHoje.month(), 1);
+        auto agendar = [&](const QDateTime& quando) {
+            F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional)"
+                                     " VALUES (:d, :pa, :pr)"),
+                      {{QStringLiteral("d"), quando}, {QStringLiteral("pa"), FPacientes.at(0)}, {QStringLiteral("pr"), FProf}});
+        };
+        agendar(QDateTime(inicio.addDays(-1), QTime(23, 59, 59)));
+        agendar(QDateTime(inicio, QTime(0, 0)));
+        agendar(QDateTime(inicio.addMonths(1).addDays(-1), QTime(23, 59, 59)));
+        agendar(QDateTime(inicio.addMonths(1), QTime(0, 0)));
+        const auto totais = TCalendarioAgenda(F.C(), F.Sessao).TotaisMes(FProf, inicio.year(), inicio.month());
+        QCOMPARE(totais.keys(), (QList<QDate>{inicio, inicio.addMonths(1).addDays(-1)}));
     }
 
     void presencaNumeraCadaListaEmOrdemDeChegada()

@@ -2,6 +2,7 @@
 #include "app/u_Principal.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "scheduling/U_Atendimento.h"
+#include "schema/uGerenciadorTabela.h"
 #include "uFixtureAgenda.h"
 
 #include <QCheckBox>
@@ -106,12 +107,81 @@ private slots:
         QCOMPARE(P->ListBoxInstancias->item(0)->text(), QStringLiteral("Agenda - Selecione um profissional"));
         QVERIFY(dialogos->Textos().isEmpty());
 
-        // Closing one frees it and forgets it.
+        // Closing one frees it and forgets it; its number is not given out again.
         const int idB = b->FormID();
         b->close();
         QTRY_VERIFY(b.isNull());
         QVERIFY(!P->FindFormByID(idB));
         QCOMPARE(P->ListBoxInstancias->count(), 1);
+        QPointer<TF_Atendimento> c = AbrirAgenda(QStringLiteral("11"));
+        QVERIFY(c);
+        QVERIFY(c->FormID() != idB && c->FormID() != a->FormID());
+    }
+
+    // Another month in the combo: the day lists still belong to the chosen day and keep
+    // refreshing after edits made on them.
+    void trocarMesMantemODia()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c1 = F.Consulta(FProfA, FPaciente, QDate::currentDate());
+        TF_Atendimento* a = AbrirAgenda(QStringLiteral("10"));
+        QVERIFY(a);
+        a->CBoxMes->setCurrentIndex(QDate::currentDate().month() % 12);
+        QCOMPARE(a->DataSelecionada(), QDate::currentDate());
+        QVERIFY(a->BtnAbrir->isHidden());
+        a->SelecionarLinha(TLista::Normal, a->ModeloNormal()->LinhaDe(c1));
+        a->RegistrarPresenca(TLista::Normal);
+        QVERIFY2(dialogos->Textos().isEmpty(), qPrintable(dialogos->Textos().join(u'|')));
+        QCOMPARE(F.Inteiro(QStringLiteral("SELECT Posicao FROM KV_Clinica_Consulta WHERE Ordem = :o"), {{QStringLiteral("o"), c1}}), 1);
+        QCOMPARE(a->LblTotalNormal->text(), QStringLiteral("Agendados: 1 / Presentes: 1"));
+        QCOMPARE(a->LblPresentes->text(), QStringLiteral("1"));
+    }
+
+    // The courtesy box is unticked after its booking; the next patient pays again.
+    void cortesiaDepoisPaga()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int p2 = F.NovoPaciente(6, QStringLiteral("João Lima"));
+        TF_Atendimento* a = AbrirAgenda(QStringLiteral("10"));
+        QVERIFY(a);
+        a->ReceberPaciente(QStringLiteral("5"), QStringLiteral("Maria Souza"), FPaciente);
+        a->CkBoxCortesia->click();
+        QVERIFY(!a->EdtReceberValor->isEnabled());
+        a->BtnAbrirClick();
+        QVERIFY2(dialogos->Textos().isEmpty(), qPrintable(dialogos->Textos().join(u'|')));
+        QVERIFY(!a->CkBoxCortesia->isChecked());
+        QVERIFY(a->EdtReceberValor->isEnabled());
+
+        a->ReceberPaciente(QStringLiteral("6"), QStringLiteral("João Lima"), p2);
+        a->EdtReceberValor->setText(QStringLiteral("180,00"));
+        a->BtnAbrirClick();
+        QVERIFY2(dialogos->Textos().isEmpty(), qPrintable(dialogos->Textos().join(u'|')));
+        QCOMPARE(F.Inteiro(QStringLiteral("SELECT Cortesia FROM KV_Clinica_Consulta WHERE Ordem_Paciente = :p"), {{QStringLiteral("p"), p2}}), 0);
+        TConsulta valor(F.C(), QStringLiteral("SELECT Valor FROM KV_Clinica_Consulta WHERE Ordem_Paciente = :p"));
+        valor.Param(QStringLiteral("p"), p2);
+        QVERIFY(valor.Abrir());
+        QCOMPARE(valor.Moeda(QStringLiteral("Valor")), TMoeda::DeInteiro(180));
+    }
+
+    // Answers written in the pre-consultation window: the agenda re-lists, unticks
+    // "Retorno" and forgets the patient it was holding.
+    void preConsultaConfirmadaLimpaPaciente()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c1 = F.Consulta(FProfA, FPaciente, QDate::currentDate());
+        TF_Atendimento* a = AbrirAgenda(QStringLiteral("10"));
+        QVERIFY(a);
+        int abertas = 0;
+        a->AbrirPreConsulta = [&](int, int, int) { ++abertas; return true; };
+        a->SelecionarLinha(TLista::Normal, a->ModeloNormal()->LinhaDe(c1));
+        a->ReceberPaciente(QStringLiteral("5"), QStringLiteral("Maria Souza"), FPaciente);
+        a->CkBoxRetorno->setChecked(true);
+        a->ImgEditarPreConsulta->click();
+        QCOMPARE(abertas, 1);
+        QVERIFY(!a->CkBoxRetorno->isChecked());
+        QVERIFY(a->EdtCodPaciente->text().isEmpty());
+        QVERIFY(a->LblNomePaciente->text().isEmpty());
+        QCOMPARE(a->LblNomePaciente->property("Tag").toInt(), -1);
     }
 
     void agendarPelaTela()
@@ -243,6 +313,49 @@ private slots:
         a->SelecionarLinha(TLista::Normal, 0);
         a->RegistrarPresenca(TLista::Normal);
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Registrar presença apenas no dia do agendamento!"));
+    }
+
+    // The day list prints through the main window's report hook; without an engine the
+    // desk is told printing is not available.
+    void imprimirPeloGancho()
+    {
+        TDialogosTesteEscopo dialogos;
+        TGerenciadorTabela(F.C()).CriarTabelaReportBuild(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        F.Executar(QStringLiteral("DELETE FROM rb_item"));
+        F.Executar(QStringLiteral("DELETE FROM rb_folder"));
+        TConsulta pasta(F.C(), QStringLiteral("INSERT INTO rb_folder (folder_name, parent_id) VALUES ('Atendimento', 0) RETURNING folder_id"));
+        QVERIFY(pasta.Abrir());
+        F.Executar(QStringLiteral("INSERT INTO rb_item (folder_id, item_name, item_type, modified, template)"
+                                  " VALUES (:p, 'Lista do Dia', 1, :m, 'x')"),
+                   {{QStringLiteral("p"), pasta.Inteiro(QStringLiteral("folder_id"))}, {QStringLiteral("m"), QDateTime::currentDateTime()}});
+        TF_Atendimento* a = AbrirAgenda(QStringLiteral("10"));
+        QVERIFY(a);
+        auto escolher = [&] {
+            a->Impressao();
+            QCOMPARE(a->ListBoxImpressao->count(), 1);
+            emit a->ListBoxImpressao->itemClicked(a->ListBoxImpressao->item(0));
+        };
+        P->ImprimirRelatorio = nullptr;
+        escolher();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Impressão não disponível nesta versão."));
+
+        QString pastaUsada, nome;
+        QVariantMap parametros;
+        P->ImprimirRelatorio = [&](const QString& p, const QString& n, const QVariantMap& m) {
+            pastaUsada = p;
+            nome = n;
+            parametros = m;
+        };
+        dialogos->Limpar();
+        escolher();
+        P->ImprimirRelatorio = nullptr;
+        QVERIFY(dialogos->Textos().isEmpty());
+        QVERIFY(a->PnlImpressao->isHidden());
+        QCOMPARE(pastaUsada, QStringLiteral("Atendimento"));
+        QCOMPARE(nome, QStringLiteral("Lista do Dia"));
+        QCOMPARE(parametros.value(QStringLiteral("Ordem_Profissional")).toInt(), FProfA);
+        QCOMPARE(parametros.value(QStringLiteral("Data")).toDate(), QDate::currentDate());
+        QVERIFY(parametros.contains(QStringLiteral("Ordem_Usuario")));
     }
 
     void filtroDosValores_data()

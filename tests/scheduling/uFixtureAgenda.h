@@ -1,28 +1,16 @@
 #pragma once
 
-#include "app/uParametrosSql.h"
-#include "platform/db/uConsulta.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
-
-#include <QDateTime>
+#include "tests/support/uFixtureBanco.h"
 
 // Every table, a desk user signed in at unit 1, and makers for the rows the agenda reads.
-struct TFixtureAgenda {
+struct TFixtureAgenda : TFixtureBanco {
     static constexpr int Unidade = 1;
     static constexpr int Usuario = 7;
 
-    std::unique_ptr<TBancoTeste> Banco;
-    TParametrosSQL Sessao;
-
-    TConexao& C() { return Banco->Conexao(); }
-
     bool Preparar()
     {
-        Banco = std::make_unique<TBancoTeste>();
-        if (!Banco->Pronto())
+        if (!CriarTabelas())
             return false;
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
         Sessao.FOrdem_Usuario = QString::number(Usuario);
         Sessao.FOrdem_Unidade_Logada = QString::number(Unidade);
         Sessao.FOrdem_Unidade_Usuario = QString::number(Unidade);
@@ -30,32 +18,12 @@ struct TFixtureAgenda {
         return true;
     }
 
-    void Executar(const QString& sql, const QVariantMap& p = {}) { TConsulta(C(), sql).Params(p).Executar(); }
-    int Inserir(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql + QStringLiteral(" RETURNING Ordem"));
-        q.Params(p).Abrir();
-        return q.Inteiro(QStringLiteral("Ordem"));
-    }
-    QVariant Valor(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Valor(0) : QVariant();
-    }
-    int Inteiro(const QString& sql, const QVariantMap& p = {}) { return Valor(sql, p).toInt(); }
-    int Contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1"), const QVariantMap& p = {})
-    {
-        return Inteiro(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao), p);
-    }
-
     void Limpar()
     {
-        for (const char* t : {"KV_Clinica_Consulta", "KV_Financeiro_Contas", "KV_Financeiro_Caixa",
-                              "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Clinica_Paciente", "KV_Clinica_Usuario",
-                              "KV_Clinica_Usuario_Horarios", "KV_Unidades_Atendimento", "KV_Clinica_Especialidade",
-                              "KV_Convenios", "KV_Caixas", "KV_Usuario_Caixas", "KV_Clinica_PreConsulta"})
-            Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        Apagar({"KV_Clinica_Consulta", "KV_Financeiro_Contas", "KV_Financeiro_Caixa",
+                "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Clinica_Paciente", "KV_Clinica_Usuario",
+                "KV_Clinica_Usuario_Horarios", "KV_Unidades_Atendimento", "KV_Clinica_Especialidade", "KV_Convenios",
+                "KV_Caixas", "KV_Usuario_Caixas", "KV_Clinica_PreConsulta"});
     }
 
     int NovaUnidade(const QString& nome, const QString& cor)

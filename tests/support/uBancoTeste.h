@@ -34,9 +34,12 @@ private:
     QString FFalha;
 };
 
+inline const TBancoTeste& BancoDe(const TBancoTeste& banco) { return banco; }
+inline const TBancoTeste& BancoDe(const std::unique_ptr<TBancoTeste>& banco) { return *banco; }
+
 // For initTestCase(): fails the test (never skips) when the database is not there.
 #define QUELVORA_EXIGIR_BANCO(banco)                                        \
     do {                                                                    \
-        if (!(banco).Pronto())                                              \
-            QFAIL(qPrintable(QStringLiteral("Banco de teste indisponível: ") + (banco).Falha())); \
+        if (!BancoDe(banco).Pronto())                                       \
+            QFAIL(qPrintable(QStringLiteral("Banco de teste indisponível: ") + BancoDe(banco).Falha())); \
     } while (0)

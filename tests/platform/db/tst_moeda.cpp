@@ -5,6 +5,7 @@
 class TstMoeda : public QObject {
     Q_OBJECT
 private slots:
+    // Typed the Brazilian way: every "." a thousands mark, "," the decimal point.
     void texto_data()
     {
         QTest::addColumn<QString>("entrada");
@@ -12,15 +13,28 @@ private slots:
         QTest::addColumn<qlonglong>("bruto");
         QTest::newRow("virgula-e-milhar") << "1.250,50" << true << 12505000LL;
         QTest::newRow("so-virgula") << "1250,50" << true << 12505000LL;
-        QTest::newRow("ponto-decimal") << "1250.50" << true << 12505000LL;
+        QTest::newRow("ponto-e-milhar") << "1.250" << true << 12500000LL;
+        QTest::newRow("pontos-de-milhoes") << "12.345.678" << true << 123456780000LL;
+        QTest::newRow("pre-preenchido-sem-centavos") << "1.500" << true << 15000000LL;
+        QTest::newRow("ponto-nao-e-decimal") << "1250.50" << true << 1250500000LL;
         QTest::newRow("negativo") << "-3" << true << -30000LL;
+        QTest::newRow("positivo") << "+2,5" << true << 25000LL;
         QTest::newRow("simbolo") << "R$ 10,00" << true << 100000LL;
         QTest::newRow("so-fracao") << ",5" << true << 5000LL;
+        QTest::newRow("virgula-no-fim") << "7," << true << 70000LL;
         QTest::newRow("arredonda-quinta-casa") << "0,00005" << true << 1LL;
         QTest::newRow("vazio") << "" << false << 0LL;
+        QTest::newRow("espacos") << "  " << false << 0LL;
+        QTest::newRow("so-menos") << "-" << false << 0LL;
+        QTest::newRow("so-mais") << "+" << false << 0LL;
+        QTest::newRow("so-virgula-sozinha") << "," << false << 0LL;
+        QTest::newRow("sinal-e-virgula") << "-," << false << 0LL;
+        QTest::newRow("so-ponto") << "." << false << 0LL;
+        QTest::newRow("duas-virgulas") << "1,2,3" << false << 0LL;
+        QTest::newRow("sinal-duplo") << "--5" << false << 0LL;
         QTest::newRow("letras") << "12a" << false << 0LL;
-        QTest::newRow("dois-pontos-decimais") << "1.2.3" << false << 0LL;
         QTest::newRow("digito-arabe") << QString::fromUtf8("\u0661") << false << 0LL;
+        QTest::newRow("grande-demais") << "123.456.789.012.345" << false << 0LL;
     }
     void texto()
     {
@@ -52,7 +66,8 @@ private slots:
         QFETCH(QString, decimal);
         QCOMPARE(TMoeda::DeBruto(bruto).Formatar(), texto);
         QCOMPARE(TMoeda::DeBruto(bruto).TextoDecimal(), decimal);
-        QCOMPARE(TMoeda::DeTexto(decimal)->Bruto(), bruto);
+        QCOMPARE(TMoeda::DeDecimal(decimal)->Bruto(), bruto);
+        QCOMPARE(TMoeda::DeTexto(TMoeda::DeBruto(bruto).Formatar())->Bruto(), TMoeda::DeBruto(bruto).ArredondarCentavos().Bruto());
     }
 
     void somaExata()

@@ -1,4 +1,5 @@
 #include "platform/http/uCep.h"
+#include "platform/http/uErroRede.h"
 
 #include "tests/platform/http/uServidorCepTeste.h"
 
@@ -112,7 +113,27 @@ private slots:
         cep.DefinirEndereco(servidor.Base());
         const TResultadoCep r = Buscar(cep, QStringLiteral("50030230"));
         QCOMPARE(int(r.Situacao), int(TResultadoCep::TSituacao::Falha));
-        QVERIFY(r.Erro.startsWith(QStringLiteral("Não foi possível consultar o CEP")));
+        QCOMPARE(r.Erro, QStringLiteral("Não foi possível consultar o CEP: o servidor recusou a consulta (HTTP 400)."));
+    }
+
+    // Qt's texts are English; the staff read these.
+    void textoErroRede_data()
+    {
+        QTest::addColumn<int>("erro");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sem-dns") << int(QNetworkReply::HostNotFoundError) << 0 << "servidor não encontrado.";
+        QTest::newRow("esgotado") << int(QNetworkReply::OperationCanceledError) << 0 << "tempo de resposta esgotado.";
+        QTest::newRow("http-503") << int(QNetworkReply::ServiceUnavailableError) << 503 << "erro no servidor (HTTP 503).";
+        QTest::newRow("http-404") << int(QNetworkReply::ContentNotFoundError) << 404 << "o servidor recusou a consulta (HTTP 404).";
+        QTest::newRow("sem-erro") << int(QNetworkReply::NoError) << 200 << "";
+    }
+    void textoErroRede()
+    {
+        QFETCH(int, erro);
+        QFETCH(int, status);
+        QFETCH(QString, texto);
+        QCOMPARE(TextoErroRede(QNetworkReply::NetworkError(erro), status), texto);
     }
 
     void servidorAusenteEhFalha()
@@ -127,7 +148,7 @@ private slots:
         cep.DefinirEndereco(QStringLiteral("http://127.0.0.1:%1").arg(porta));
         const TResultadoCep r = Buscar(cep, QStringLiteral("50030230"));
         QCOMPARE(int(r.Situacao), int(TResultadoCep::TSituacao::Falha));
-        QVERIFY(!r.Erro.isEmpty());
+        QCOMPARE(r.Erro, QStringLiteral("Não foi possível consultar o CEP: o servidor recusou a conexão."));
     }
 
     void semRespostaEsgotaOTempo()
