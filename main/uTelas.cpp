@@ -23,6 +23,12 @@
 #include "scheduling/U_Atendimento.h"
 // --- consultation ---
 #include "consultation/U_Cadastro_PreConsulta.h"
+// --- reports ---
+#include "reports/U_ExploradorRelatorios.h"
+#include "reports/U_PainelRelatorios.h"
+#include "reports/u_Relatorios.h"
+
+#include <QAction>
 
 namespace {
 
@@ -64,4 +70,15 @@ void RegistrarTelas(TF_Principal& principal)
     });
     // --- consultation ---
     Registrar<TF_Cadastro_PreConsulta>(principal, "TF_Cadastro_PreConsulta");
+    // --- reports ---
+    TF_Principal* janela = &principal;
+    principal.ImprimirRelatorio = [janela](const QString& pasta, const QString& nome, const QVariantMap& parametros) {
+        ImprimirRelatorio(janela->Contexto(), pasta, nome, parametros, janela);
+    };
+    principal.AbrirRelatorios = [janela] { AbrirExploradorRelatorios(janela->Contexto(), janela, true); };
+    if (QAction* menu = principal.findChild<QAction*>(QStringLiteral("Menu_Relatorios"))) {
+        auto* painel = new TPainelRelatorios(principal.Contexto(), &principal);
+        menu->setEnabled(true);
+        QObject::connect(menu, &QAction::triggered, painel, &TPainelRelatorios::Mostrar);
+    }
 }

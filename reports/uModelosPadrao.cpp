@@ -43,8 +43,9 @@ QString Span(const QString& texto, double pt, bool negrito = false, const QStrin
 
 QString Par(const QString& conteudo, const QString& alinhar = QStringLiteral("left"), double antes = 0, double depois = 0)
 {
-    return QStringLiteral("<p align=\"%1\" style=\"margin-top:%2pt; margin-bottom:%3pt;\">%4</p>")
-        .arg(alinhar).arg(antes).arg(depois).arg(conteudo);
+    // Margins are in pixels of the layout's device (300 per inch).
+    return QStringLiteral("<p align=\"%1\" style=\"margin-top:%2px; margin-bottom:%3px;\">%4</p>")
+        .arg(alinhar).arg(qRound(antes * 300 / 72)).arg(qRound(depois * 300 / 72)).arg(conteudo);
 }
 
 struct TColuna {
@@ -62,7 +63,7 @@ QString Linha(const QList<TColuna>& colunas, bool titulo, double pt = 8.5)
     for (const TColuna& c : colunas)
         html += QStringLiteral("<td width=\"%1%\" align=\"%2\">%3</td>")
                     .arg(c.Largura).arg(c.Alinhar)
-                    .arg(titulo ? Span(c.Titulo, pt, true, QStringLiteral("#ffffff")) : Span(c.Campo, pt));
+                    .arg(titulo ? Span(c.Titulo, 8, true, QStringLiteral("#ffffff")) : Span(c.Campo, pt));
     html += QStringLiteral("</tr></table>");
     if (!titulo)
         html += QStringLiteral("<hr style=\"background-color:#d0d7e1\"/>");
@@ -84,7 +85,7 @@ QString CabecalhoLista(const QString& titulo, const QString& subtitulo, const QL
 QString RodapeLista()
 {
     return QStringLiteral("<hr/>")
-        + Par(Span(QStringLiteral("Quelvora · [:Nome_Unidade] · Página [Pagina] de [Paginas]"), 7, false,
+        + Par(Span(QStringLiteral("Quelvora · Página [Pagina] de [Paginas]"), 7, false,
                    QStringLiteral("#777777")), QStringLiteral("center"));
 }
 
@@ -204,6 +205,7 @@ QString ViaControleEspecial(const QString& via)
         + Par(Span(QStringLiteral("Endereço: [Consulta.Endereco] [Consulta.Cidade] [Consulta.Estado]"), 8))
         + Par(Span(QStringLiteral("Prescrição:"), 8.5, true), QStringLiteral("left"), 6, 2)
         + QStringLiteral("[Prescricoes.Prescricao|rtf]")
+        + Par(QString(), QStringLiteral("left"), 0, 40)
         + Par(QStringLiteral("Data: [Consulta.Data_Agendado|data]"), QStringLiteral("left"), 10, 0)
         + Par(QStringLiteral("_________________________________"), QStringLiteral("right"), 14, 0)
         + Par(Span(QStringLiteral("Assinatura e carimbo do emitente"), 7.5), QStringLiteral("right"), 0, 8)

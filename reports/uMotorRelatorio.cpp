@@ -205,16 +205,21 @@ TMotorRelatorio::TMotorRelatorio(TConexao& conexao, TModeloRelatorio modelo, con
 
 TMotorRelatorio::~TMotorRelatorio() = default;
 
+void TMotorRelatorio::ConferirParametros(const TModeloRelatorio& modelo, const QVariantMap& parametros)
+{
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        if (!modelo.Parametro(it.key()))
+            throw TErroRelatorio(QStringLiteral("Parâmetro \"%1\" não encontrado no relatório \"%2\".").arg(it.key(), modelo.Nome));
+}
+
 void TMotorRelatorio::Preparar()
 {
     FAgora = QDateTime::currentDateTime();
     // Every parameter the caller sets must exist in the template.
+    ConferirParametros(FModelo, FEntrada);
     QHash<QString, QVariant> entrada;
-    for (auto it = FEntrada.cbegin(); it != FEntrada.cend(); ++it) {
-        if (!FModelo.Parametro(it.key()))
-            throw TErroRelatorio(QStringLiteral("Parâmetro \"%1\" não encontrado no relatório \"%2\".").arg(it.key(), FModelo.Nome));
+    for (auto it = FEntrada.cbegin(); it != FEntrada.cend(); ++it)
         entrada.insert(it.key().toLower(), it.value());
-    }
     FParametros.clear();
     for (const TParametroRelatorio& p : FModelo.Parametros) {
         const auto it = entrada.constFind(p.Nome.toLower());

@@ -59,6 +59,9 @@ public:
     QVariant Parametro(const QString& nome) const { return FParametros.value(nome.toLower()); }
     TDadosRelatorio& Dados() { return *FDados; }
 
+    // Throws TErroRelatorio naming the first parameter set by the caller that the
+    // template does not define.
+    static void ConferirParametros(const TModeloRelatorio& modelo, const QVariantMap& parametros);
     // Converts a parameter's text (or value) to its type; throws naming it.
     static QVariant ValorParametro(const TParametroRelatorio& p, const QVariant& valor);
 
