@@ -58,15 +58,14 @@ struct TColuna {
 // One row of a list: a table of its own whose columns line up with the heading's.
 QString Linha(const QList<TColuna>& colunas, bool titulo, double pt = 8.5)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"0\"%1><tr>")
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\" border=\"0\"%2><tr>")
+                       .arg(titulo ? 6 : 3)
                        .arg(titulo ? QStringLiteral(" bgcolor=\"%1\"").arg(Azul) : QString());
     for (const TColuna& c : colunas)
         html += QStringLiteral("<td width=\"%1%\" align=\"%2\">%3</td>")
                     .arg(c.Largura).arg(c.Alinhar)
                     .arg(titulo ? Span(c.Titulo, 8, true, QStringLiteral("#ffffff")) : Span(c.Campo, pt));
     html += QStringLiteral("</tr></table>");
-    if (!titulo)
-        html += QStringLiteral("<hr style=\"background-color:#d0d7e1\"/>");
     return html;
 }
 

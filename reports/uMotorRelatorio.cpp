@@ -16,6 +16,9 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextTable>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 struct TBandaCompilada {
     struct TCampo {
@@ -24,6 +27,21 @@ struct TBandaCompilada {
     };
     std::unique_ptr<QTextDocument> Modelo;
     QList<TCampo> Campos;
+
+    // A band that is one table row of plain cells (the lines of a list) is measured and
+    // painted cell by cell, without a document per row: thousands of rows stay fast.
+    struct TCelula {
+        QString Texto;
+        QStringList Partes;   // literal text and fields, alternating (fields at odd positions)
+        QFont Fonte;          // pixel-sized: the same on every device and scale
+        QColor Cor;
+        Qt::Alignment Alinhar;
+        QRectF Rect;          // text area in the band
+        qreal Linha = 0;      // one line's height
+    };
+    bool Rapida = false;
+    QList<TCelula> Celulas;
+    float Extra = 0;          // band height beyond its tallest cell
 };
 
 namespace {
@@ -51,7 +69,11 @@ const QRegularExpression& ExpressaoCampo()
     return re;
 }
 
-QLocale Brasil() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
+const QLocale& Brasil()
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br;
+}
 
 QPageSize::PageSizeId Papel(const QString& nome)
 {
@@ -70,6 +92,79 @@ QDate DataDe(const QVariant& v, const TDialeto& d)
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate();
     return d.LerDataHora(v).date();
+}
+
+// Height of a cell's text at its width (one line when it fits).
+qreal AlturaTexto(const TBandaCompilada::TCelula& c, const QString& texto)
+{
+    if (texto.isEmpty())
+        return c.Linha;
+    const QFontMetricsF fm(c.Fonte);
+    if (!texto.contains(u'\n') && fm.horizontalAdvance(texto) <= c.Rect.width())
+        return c.Linha;
+    return fm.boundingRect(QRectF(0, 0, c.Rect.width(), 1e6), Qt::TextWordWrap | c.Alinhar, texto).height();
+}
+
+void CompilarRapida(TBandaCompilada& b)
+{
+    QTextDocument& doc = *b.Modelo;
+    QTextTable* tabela = nullptr;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* f = it.currentFrame()) {
+            auto* t = qobject_cast<QTextTable*>(f);
+            if (!t || tabela || t->rows() != 1 || t->format().border() > 0 || t->format().background().style() != Qt::NoBrush)
+                return;
+            tabela = t;
+        } else if (!it.currentBlock().text().trimmed().isEmpty()) {
+            return;
+        }
+    }
+    if (!tabela)
+        return;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    qreal maior = 0;
+    for (int c = 0; c < tabela->columns(); ++c) {
+        const QTextTableCell celula = tabela->cellAt(0, c);
+        const QTextBlock bloco = celula.firstCursorPosition().block();
+        if (celula.lastCursorPosition().block() != bloco || celula.format().background().style() != Qt::NoBrush)
+            return;
+        QTextCharFormat formato = bloco.charFormat();
+        bool primeiro = true;
+        for (QTextBlock::iterator f = bloco.begin(); !f.atEnd(); ++f) {
+            if (f.fragment().charFormat().isImageFormat())
+                return;
+            if (primeiro)
+                formato = f.fragment().charFormat();
+            else if (f.fragment().charFormat() != formato)
+                return;
+            primeiro = false;
+        }
+        TBandaCompilada::TCelula cel;
+        cel.Texto = bloco.text();
+        if (cel.Texto.contains(QLatin1String("Imagem:")) || cel.Texto.contains(QLatin1String("|rtf")))
+            return;
+        qsizetype desde = 0;
+        for (auto it = ExpressaoCampo().globalMatch(cel.Texto); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            cel.Partes << cel.Texto.mid(desde, m.capturedStart() - desde) << m.captured();
+            desde = m.capturedEnd();
+        }
+        cel.Partes << cel.Texto.mid(desde);
+        const QFont base = QFont(formato.font(), DispositivoLayout());
+        cel.Fonte = formato.font();
+        cel.Fonte.setPixelSize(qMax(1, QFontInfo(base).pixelSize()));
+        cel.Cor = formato.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : formato.foreground().color();
+        cel.Alinhar = bloco.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+        if (!cel.Alinhar)
+            cel.Alinhar = Qt::AlignLeft;
+        cel.Rect = layout->blockBoundingRect(bloco);
+        cel.Linha = QFontMetricsF(cel.Fonte).height();
+        maior = qMax(maior, cel.Rect.height());
+        b.Celulas.append(cel);
+    }
+    // The document's own cell heights (the field names may wrap where values do not).
+    b.Extra = float(doc.size().height() - maior);
+    b.Rapida = true;
 }
 
 TMoeda MoedaDe(const QVariant& v, const TDialeto& d)
@@ -221,6 +316,7 @@ void TMotorRelatorio::Preparar()
     for (auto it = FEntrada.cbegin(); it != FEntrada.cend(); ++it)
         entrada.insert(it.key().toLower(), it.value());
     FParametros.clear();
+    FCamposRapidos.clear();
     for (const TParametroRelatorio& p : FModelo.Parametros) {
         const auto it = entrada.constFind(p.Nome.toLower());
         FParametros.insert(p.Nome.toLower(), ValorParametro(p, it != entrada.cend() ? it.value() : QVariant(p.Padrao)));
@@ -268,6 +364,7 @@ void TMotorRelatorio::Preparar()
             b->Campos.append({c.selectionStart(), c.selectionEnd() - c.selectionStart(), c.selectedText()});
             c = b->Modelo->find(ExpressaoCampo(), c.selectionEnd());
         }
+        CompilarRapida(*b);
         FBandas[i] = std::move(b);
     }
     TContexto ctx;
@@ -377,6 +474,87 @@ bool TMotorRelatorio::Paginar(int passos)
 
 float TMotorRelatorio::Altura(QTextDocument& doc) const { return float(doc.size().height()); }
 
+QString TMotorRelatorio::TextoCelula(const QStringList& partes, const TContexto& ctx)
+{
+    if (partes.size() == 1)
+        return partes[0];
+    QString saida;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i % 2 == 0) {
+            saida += partes[i];
+            continue;
+        }
+        // A plain field of a source, looked up once and then read by position.
+        auto it = FCamposRapidos.find(partes[i]);
+        if (it == FCamposRapidos.end()) {
+            TCampoRapido c;
+            const QString interno = partes[i].mid(1, partes[i].size() - 2);
+            const QString expr = interno.section(u'|', 0, 0);
+            const qsizetype ponto = expr.indexOf(u'.');
+            if (ponto > 0 && !expr.contains(u'(') && !expr.startsWith(u':') && !expr.startsWith(QLatin1String("Imagem"))
+                && (FModelo.FonteSubDetalhe.isEmpty() || expr.left(ponto).compare(FModelo.FonteSubDetalhe, Qt::CaseInsensitive) != 0)) {
+                c.Tabela = FDados->Tabela(expr.left(ponto));
+                c.Coluna = c.Tabela ? c.Tabela->Coluna(expr.mid(ponto + 1)) : -1;
+                c.Formato = interno.contains(u'|') ? interno.section(u'|', 1) : QString();
+                c.Rtf = c.Formato.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+            }
+            it = FCamposRapidos.insert(partes[i], c);
+        }
+        const TCampoRapido& c = it.value();
+        if (c.Tabela && c.Coluna >= 0 && !c.Rtf) {
+            const int linha = c.Tabela == FDetalhe ? ctx.Linha : 0;
+            if (linha < c.Tabela->Linhas.size()) {
+                const QVariant& v = c.Tabela->Linhas[linha][c.Coluna];
+                if (!(c.Formato.isEmpty() && v.metaType().id() == QMetaType::QByteArray))
+                    saida += FormatarValorRelatorio(v, c.Formato, FConexao.Dialeto());
+                else
+                    saida += TRtf::TextoPlano(v.toByteArray());
+            }
+            continue;
+        }
+        bool rico = false;
+        QByteArray rtf;
+        QImage imagem;
+        QSizeF mm;
+        const QString t = Texto(partes[i], ctx, &rico, &rtf, &imagem, &mm);
+        saida += rico ? TRtf::TextoPlano(rtf) : t;
+    }
+    return saida;
+}
+
+float TMotorRelatorio::AlturaRapida(const TBandaCompilada& b, const TContexto& ctx)
+{
+    qreal maior = 0;
+    for (const auto& c : b.Celulas)
+        maior = qMax(maior, AlturaTexto(c, TextoCelula(c.Partes, ctx)));
+    return float(maior) + b.Extra;
+}
+
+void TMotorRelatorio::DesenharRapida(QPainter& p, const TBandaCompilada& b, const TContexto& ctx, double x, double y)
+{
+    for (const auto& c : b.Celulas) {
+        const QString texto = TextoCelula(c.Partes, ctx);
+        if (texto.isEmpty())
+            continue;
+        p.setFont(c.Fonte);
+        p.setPen(c.Cor);
+        const QRectF r = c.Rect.translated(x, y);
+        const QFontMetricsF fm(c.Fonte);
+        const qreal largura = texto.contains(u'\n') ? r.width() + 1 : fm.horizontalAdvance(texto);
+        if (largura > r.width()) {
+            p.drawText(QRectF(r.left(), r.top(), r.width(), 1e5), Qt::TextWordWrap | c.Alinhar, texto);
+            continue;
+        }
+        // One line: placed by hand, which spares a text layout per cell.
+        qreal dx = 0;
+        if (c.Alinhar & Qt::AlignRight)
+            dx = r.width() - largura;
+        else if (c.Alinhar & Qt::AlignHCenter)
+            dx = (r.width() - largura) / 2;
+        p.drawText(QPointF(r.left() + dx, r.top() + fm.ascent()), texto);
+    }
+}
+
 float TMotorRelatorio::Corte(QTextDocument& doc, float inicio, float limite)
 {
     float melhor = inicio;
@@ -402,8 +580,17 @@ void TMotorRelatorio::Colocar(TTipoBanda tipo, const TContexto& ctxEntrada, bool
         return;
     TContexto ctx = ctxEntrada;
     ctx.Pagina = int(FPaginas.size());
-    auto doc = Preencher(tipo, ctx);
-    const float h = Altura(*doc);
+    std::unique_ptr<QTextDocument> doc;
+    float h = 0;
+    if (FBandas[tipo]->Rapida && (h = AlturaRapida(*FBandas[tipo], ctx)) <= FCorpo.height()) {
+        if (FY + h > FCorpo.bottom() || (quebraAntes && FY > FCorpo.top() + 0.5f))
+            NovaPagina();
+        FPaginas.last().append({tipo, ctx.Linha, ctx.SubLinha, ctx.InicioGrupo, FY, 0, h});
+        FY += h;
+        return;
+    }
+    doc = Preencher(tipo, ctx);
+    h = Altura(*doc);
     auto vazia = [this] { return FY <= FCorpo.top() + 0.5f; };
     if (quebraAntes && !vazia())
         NovaPagina();
@@ -622,6 +809,10 @@ void TMotorRelatorio::DesenharPagina(QPainter& p, int indice)
             const int n = LinhasDetalhe();
             while (ctx.FimGrupo + 1 < n && Grupo(ctx.FimGrupo + 1) == Grupo(c.Linha))
                 ++ctx.FimGrupo;
+        }
+        if (FBandas[c.Tipo]->Rapida && c.Desloc == 0) {
+            DesenharRapida(p, *FBandas[c.Tipo], ctx, FCorpo.left(), c.Y);
+            continue;
         }
         auto doc = Preencher(c.Tipo, ctx);
         desenhar(*doc, FCorpo.left(), c.Y, c.Desloc, c.Altura);

@@ -86,6 +86,9 @@ private:
     void Colocar(TTipoBanda tipo, const TContexto& ctx, bool quebraAntes = false);
     void NovaPagina();
     float Altura(QTextDocument& doc) const;
+    QString TextoCelula(const QStringList& partes, const TContexto& ctx);
+    float AlturaRapida(const TBandaCompilada& b, const TContexto& ctx);
+    void DesenharRapida(QPainter& p, const TBandaCompilada& b, const TContexto& ctx, double x, double y);
     static float Corte(QTextDocument& doc, float inicio, float limite);
     QVariant Grupo(int linha) const;
 
@@ -109,6 +112,13 @@ private:
     int FInicioGrupo = 0;
     bool FFim = false;
     QDateTime FAgora;
+    struct TCampoRapido {
+        const TTabelaRelatorio* Tabela = nullptr;
+        int Coluna = -1;
+        QString Formato;
+        bool Rtf = false;
+    };
+    QHash<QString, TCampoRapido> FCamposRapidos;
 };
 
 // Renders the stored template `nome` of folder `pasta` with its named parameters
