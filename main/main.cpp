@@ -1,3 +1,4 @@
+#include "uRelatorioLinha.h"
 #include "uTelas.h"
 #include "access/U_Login.h"
 #include "app/uConfig.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     // --preparar-banco runs without any display.
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--preparar-banco")
+        if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,8 +56,16 @@ int main(int argc, char** argv)
                               QStringLiteral("ARQUIVO"));
     QCommandLineOption preparar(QStringLiteral("preparar-banco"),
                                 QStringLiteral("Cria ou atualiza o banco e sai, sem abrir janelas."));
+    QCommandLineOption relatorio(QStringLiteral("relatorio"), QStringLiteral("Gera o relatório guardado \"Pasta/Nome\" em PDF, sem abrir janelas."),
+                                 QStringLiteral("PASTA/NOME"));
+    QCommandLineOption parametro(QStringLiteral("parametro"), QStringLiteral("Parâmetro do relatório (repetível)."),
+                                 QStringLiteral("NOME=VALOR"));
+    QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF a gravar."), QStringLiteral("ARQUIVO"));
     linha.addOption(config);
     linha.addOption(preparar);
+    linha.addOption(relatorio);
+    linha.addOption(parametro);
+    linha.addOption(pdf);
     linha.process(app);
 
     TInicializacao::TOpcoes opcoes;
@@ -71,6 +80,8 @@ int main(int argc, char** argv)
         QTextStream erros(stderr);
         return TInicializacao::PrepararBanco(opcoes, saida, erros);
     }
+    if (linha.isSet(relatorio))
+        return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
 
     TDialogosQt dialogos;
     DefinirDialogos(&dialogos);

@@ -44,6 +44,12 @@
 #include "consultation/U_PainelChamadas.h"
 #include "consultation/U_PainelChamados.h"
 #include "consultation/U_Texto_Predefinido.h"
+// --- reports ---
+#include "reports/U_ExploradorRelatorios.h"
+#include "reports/U_PainelRelatorios.h"
+#include "reports/u_Relatorios.h"
+
+#include <QAction>
 
 namespace {
 
@@ -141,4 +147,15 @@ void RegistrarTelas(TF_Principal& principal)
             chamados->Parar();
     });
     QObject::connect(&principal, &TF_Principal::SessaoEncerrada, chamados, &TPainelChamados::Parar);
+    // --- reports ---
+    TF_Principal* janela = &principal;
+    principal.ImprimirRelatorio = [janela](const QString& pasta, const QString& nome, const QVariantMap& parametros) {
+        ImprimirRelatorio(janela->Contexto(), pasta, nome, parametros, janela);
+    };
+    principal.AbrirRelatorios = [janela] { AbrirExploradorRelatorios(janela->Contexto(), janela, true); };
+    if (QAction* menu = principal.findChild<QAction*>(QStringLiteral("Menu_Relatorios"))) {
+        auto* painel = new TPainelRelatorios(principal.Contexto(), &principal);
+        menu->setEnabled(true);
+        QObject::connect(menu, &QAction::triggered, painel, &TPainelRelatorios::Mostrar);
+    }
 }

@@ -122,6 +122,8 @@ public:
     }
     QString DataDe(const QString& e) const override { return QStringLiteral("date(%1)").arg(e); }
     QString HoraDe(const QString& e) const override { return QStringLiteral("strftime('%H:%M:%S', %1)").arg(e); }
+    QString MesDe(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
+    QString DiaDe(const QString& e) const override { return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e); }
     QString Contem(const QString& e, const QString& p) const override
     {
         return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(e, p);
@@ -130,6 +132,9 @@ public:
     QString ColunaBusca(const QString& coluna) const override { return coluna + QStringLiteral(" COLLATE NOCASE"); }
 
     QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList ComandosSomenteLeitura() const override { return {QStringLiteral("PRAGMA query_only = ON")}; }
+    // A deferred BEGIN takes no write lock.
+    QString ComandoIniciarLeitura() const override { return QStringLiteral("BEGIN"); }
     // BEGIN IMMEDIATE already holds the database's write lock for the whole transaction.
     void Travar(QSqlDatabase&, const QString&) const override {}
 
@@ -392,6 +397,8 @@ public:
     QString AgoraServidor() const override { return QStringLiteral("CAST(clock_timestamp() AS TIMESTAMP(3))"); }
     QString DataDe(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
     QString HoraDe(const QString& e) const override { return QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(e); }
+    QString MesDe(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e); }
+    QString DiaDe(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e); }
     // Written as lower() LIKE lower() so that an index on lower(column) serves prefix searches.
     QString Contem(const QString& e, const QString& p) const override
     {
@@ -403,6 +410,14 @@ public:
     }
 
     QString ComandoIniciarTransacao() const override { return QStringLiteral("BEGIN"); }
+    QStringList ComandosSomenteLeitura() const override
+    {
+        return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};
+    }
+    QString ComandoIniciarLeitura() const override
+    {
+        return QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     void Travar(QSqlDatabase& db, const QString& recurso) const override
     {
         QSqlQuery q = Ler(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {recurso.toLower()});

@@ -59,6 +59,8 @@ public:
     virtual QString AgoraServidor() const = 0;                // current server date-time
     virtual QString DataDe(const QString& expressao) const = 0;  // date part, compares with a bound QDate
     virtual QString HoraDe(const QString& expressao) const = 0;  // "hh:mm:ss" text of a date-time
+    virtual QString MesDe(const QString& expressao) const = 0;   // month (1-12) of a date, as an integer
+    virtual QString DiaDe(const QString& expressao) const = 0;   // day of the month, as an integer
     // An index key that serves Contem() on a column.
     virtual QString ColunaBusca(const QString& coluna) const = 0;
     // Case-insensitive LIKE with '\' as escape character.
@@ -67,6 +69,10 @@ public:
 
     // --- transactions and locks -----------------------------------------------------
     virtual QString ComandoIniciarTransacao() const = 0;
+    // Statements that leave a connection unable to write, for the whole session
+    // (report data sources), and the start of a transaction that only reads.
+    virtual QStringList ComandosSomenteLeitura() const = 0;
+    virtual QString ComandoIniciarLeitura() const = 0;
     // Serialises writers on one resource until the transaction ends.
     virtual void Travar(QSqlDatabase& db, const QString& recurso) const = 0;
 

@@ -1,0 +1,166 @@
+// The default "Movimento de Caixa" template over N cash entries of one register in one
+// month (default 50,000, about 1,000 pages), rendered to PDF through the program's path
+// (RenderizarRelatorioPdf), beside the bare query of its data source. Prints the times,
+// the pages, the file size and the process's peak memory (VmHWM).
+//
+//   bench_reports_caixa SQLITE|POSTGRESQL [entries]
+
+#include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
+#include "platform/db/uTransacao.h"
+#include "reports/uArmazemRelatorios.h"
+#include "reports/uDadosRelatorio.h"
+#include "reports/uModelosPadrao.h"
+#include "reports/uMotorRelatorio.h"
+#include "schema/uGerenciadorTabela.h"
+#include "tests/support/uBancoTeste.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& Saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+// kB of a line of /proc/self/status ("VmHWM", "VmRSS").
+long Memoria(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(qstrlen(campo) + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+const QDate Inicio(2026, 3, 1);
+
+void Gerar(TConexao& c, int total, int caixa)
+{
+    constexpr int Lote = 200;
+    const TDialeto& d = c.Dialeto();
+    TTransacao t(c);
+    QSqlQuery q(c.Db());
+    int preparado = 0;
+    for (int base = 0; base < total; base += Lote) {
+        const int n = std::min(Lote, total - base);
+        if (n != preparado) {
+            QString sql = QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Tipo_Movimento, Descricao,"
+                                         " Dinheiro, Cartao_Debito, Data) VALUES ");
+            for (int k = 0; k < n; ++k)
+                sql += QStringLiteral("%1(1, %2, ?, ?, ?, ?, ?)").arg(k ? QStringLiteral(",") : QString()).arg(caixa);
+            if (!q.prepare(sql))
+                throw TErroBanco(q.lastError().text());
+            preparado = n;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int i = base + k;
+            const bool cartao = i % 3 == 0;
+            q.addBindValue(i % 50 == 0 ? QStringLiteral("PAG") : QStringLiteral("REC"));
+            q.addBindValue(QStringLiteral("CONSULTA PACIENTE %1").arg(i % 9973));
+            q.addBindValue(d.ParaBanco(QVariant::fromValue(TMoeda::DeCentavos(cartao ? 0 : 1000 + i % 9000))));
+            q.addBindValue(d.ParaBanco(QVariant::fromValue(TMoeda::DeCentavos(cartao ? 1500 + i % 7000 : 0))));
+            q.addBindValue(d.ParaBanco(QDateTime(Inicio.addDays(i * 30 / total), QTime(7, 0).addSecs((i % 1600) * 30))));
+        }
+        if (!q.exec())
+            throw TErroBanco(q.lastError().text());
+    }
+    t.Confirmar();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray motor = argc > 1 ? QByteArray(argv[1]).toUpper() : QByteArray("SQLITE");
+    const int total = argc > 2 ? QByteArray(argv[2]).toInt() : 50000;
+    qputenv("QUELVORA_TESTE_BANCO", motor);
+    TBancoTeste banco;
+    if (!banco.Pronto()) {
+        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+        return 0;
+    }
+    TConexao& c = banco.Conexao();
+    try {
+        TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        TArmazemRelatorios(c).Preparar(QDateTime::currentDateTime());
+        TConsulta k(c, QStringLiteral("INSERT INTO KV_Caixas (Ordem_Filial, Codigo, Nome) VALUES (1, 1, 'CAIXA RECEPÇÃO') RETURNING Ordem"));
+        k.Abrir();
+        QElapsedTimer r;
+        r.start();
+        Gerar(c, total, k.Inteiro(QStringLiteral("Ordem")));
+        Saida() << motor << ": " << total << " lançamentos gerados em " << r.elapsed() << " ms\n";
+        Saida().flush();
+
+        const QVariantMap parametros{{QStringLiteral("Caixa"), QStringLiteral("1")},
+                                     {QStringLiteral("Data_Inicial"), Inicio.toString(QStringLiteral("dd/MM/yyyy"))},
+                                     {QStringLiteral("Data_Final"), Inicio.addMonths(1).toString(QStringLiteral("dd/MM/yyyy"))},
+                                     {QStringLiteral("Nome_Unidade"), QStringLiteral("Clínica Vida Plena")}};
+        const TModeloRelatorio modelo = ModelosPadrao(TArmazemRelatorios::PastaRelatorios).value(0).Modelo;
+
+        // Floor: the same statement, prepared and bound, every value of every row read.
+        const TSqlPreparado sql = PrepararSqlFonte(QStringLiteral("Movimento"), modelo.Fontes.value(0).Sql, c.Dialeto());
+        QHash<QString, QVariant> tipados;
+        for (const TParametroRelatorio& p : modelo.Parametros)
+            tipados.insert(p.Nome.toLower(), TMotorRelatorio::ValorParametro(p, parametros.value(p.Nome, p.Padrao)));
+        r.restart();
+        QSqlQuery q(c.Db());
+        q.setForwardOnly(true);
+        q.prepare(sql.Sql);
+        for (const QString& ref : sql.Referencias)
+            q.addBindValue(c.Dialeto().ParaBanco(tipados.value(ref.toLower())));
+        if (!q.exec())
+            throw TErroBanco(q.lastError().text());
+        int linhas = 0;
+        const int colunas = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < colunas; ++i)
+                q.value(i);
+            ++linhas;
+        }
+        q.finish();
+        const qint64 bruta = r.elapsed();
+
+        const long antes = Memoria("VmRSS:");
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("movimento.pdf"));
+        r.restart();
+        TMotorRelatorio m(c, modelo, parametros);
+        m.Preparar();
+        const qint64 dados = r.elapsed();
+        while (!m.Paginar(5000)) {}
+        const qint64 paginacao = r.elapsed() - dados;
+        QPdfWriter pdf(arquivo);
+        pdf.setResolution(int(TMotorRelatorio::Dpi));
+        pdf.setPageLayout(m.LayoutPagina());
+        m.Imprimir(pdf);
+        const qint64 tudo = r.elapsed();
+
+        Saida() << motor << ": consulta pura (" << linhas << " linhas lidas): " << bruta << " ms\n"
+                << motor << ": relatório em PDF: " << tudo << " ms (dados " << dados << " ms, paginação " << paginacao
+                << " ms, desenho " << (tudo - dados - paginacao) << " ms), " << m.Paginas() << " páginas, "
+                << QFileInfo(arquivo).size() / 1024 << " kB\n"
+                << motor << ": memória: " << antes / 1024 << " MB antes do relatório, pico do processo " << Memoria("VmHWM:") / 1024
+                << " MB\n";
+    } catch (const TErroBanco& e) {
+        Saida() << motor << ": erro: " << e.Mensagem() << "\n";
+        return 1;
+    } catch (const TErroRelatorio& e) {
+        Saida() << motor << ": erro: " << e.Mensagem() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "platform/db/uErroBanco.h"
+#include "platform/rtf/uRtf.h"
+#include "reports/uMotorRelatorio.h"
+#include "uFixtureRelatorios.h"
+
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QtTest>
+
+// The engine: parameters, read-only data sources, fields and their formats, pagination.
+class TstMotor : public QObject {
+    Q_OBJECT
+    TFixtureRelatorios F;
+
+    static TModeloRelatorio Modelo(const QString& sql, const QList<TParametroRelatorio>& parametros = {})
+    {
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Teste");
+        m.Parametros = parametros;
+        m.Fontes = {{QStringLiteral("Dados"), sql}};
+        m.FonteDetalhe = QStringLiteral("Dados");
+        m.Detalhe.Html = QStringLiteral("<p>[Dados.Nome]</p>");
+        return m;
+    }
+    QString Pdf(TModeloRelatorio m, const QVariantMap& parametros, const QString& arquivo)
+    {
+        TMotorRelatorio motor(F.C(), std::move(m), parametros);
+        motor.Preparar();
+        QPdfWriter pdf(F.Arquivo(arquivo));
+        pdf.setResolution(int(TMotorRelatorio::Dpi));
+        pdf.setPageLayout(motor.LayoutPagina());
+        motor.Imprimir(pdf);
+        return F.Arquivo(arquivo);
+    }
+    int Pacientes() { return F.Valor(QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente")).toInt(); }
+    void NovoPaciente(int codigo, const QString& nome)
+    {
+        F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (:c, :n)"),
+                   {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), nome}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(F.Preparar());
+        NovoPaciente(1, QStringLiteral("ANA"));
+        NovoPaciente(2, QStringLiteral("BRUNO"));
+    }
+
+    // Each parameter the caller sets must exist in the template, and each value must read
+    // as its type; the error names the parameter and nothing is read.
+    void parametrosErrados_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("parametros");
+        QTest::addColumn<QString>("nomeado");
+        const QString sql = QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = :Codigo");
+        QTest::newRow("não definido") << sql << QVariantMap{{QStringLiteral("Ordem_Consulta"), 1}} << QStringLiteral("\"Ordem_Consulta\"");
+        QTest::newRow("inteiro inválido") << sql << QVariantMap{{QStringLiteral("Codigo"), QStringLiteral("1a")}} << QStringLiteral("\"Codigo\"");
+        QTest::newRow("usado no SQL e não definido")
+            << QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = :Outro") << QVariantMap{} << QStringLiteral("\"Outro\"");
+    }
+    void parametrosErrados()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, parametros);
+        QFETCH(QString, nomeado);
+        TMotorRelatorio motor(F.C(), Modelo(sql, {{QStringLiteral("Codigo"), QStringLiteral("inteiro"), QStringLiteral("1")}}), parametros);
+        try {
+            motor.Preparar();
+            QFAIL("aceitou");
+        } catch (const TErroRelatorio& e) {
+            QVERIFY2(e.Mensagem().contains(nomeado), qPrintable(e.Mensagem()));
+        }
+    }
+
+    // A template can never change data: statements other than one query are refused, and
+    // the reading connection itself refuses writes.
+    void fonteSomenteLeitura_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM KV_Clinica_Paciente");
+        QTest::newRow("depois de um select") << QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente; DELETE FROM KV_Clinica_Paciente");
+        QTest::newRow("comentário antes") << QStringLiteral("/* lista */ -- x\n UPDATE KV_Clinica_Paciente SET Nome = 'X'");
+        QTest::newRow("drop") << QStringLiteral("DROP TABLE KV_Clinica_Paciente");
+    }
+    void fonteSomenteLeitura()
+    {
+        QFETCH(QString, sql);
+        TMotorRelatorio motor(F.C(), Modelo(sql), {});
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, motor.Preparar());
+        QCOMPARE(Pacientes(), 2);
+        QCOMPARE(F.Valor(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = 1")).toString(), QStringLiteral("ANA"));
+    }
+    void conexaoDeLeituraRecusaEscrita()
+    {
+        auto leitura = AbrirConexaoSomenteLeitura(F.C());
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente")));
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Executar(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (9, 'Z')")));
+        QCOMPARE(Pacientes(), 2);
+        // The program's own connection still writes.
+        NovoPaciente(3, QStringLiteral("CARLA"));
+        F.Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente WHERE Codigo = 3"));
+    }
+
+    // Values reach SQL bound, whatever they hold.
+    void parametroTextoVinculado()
+    {
+        TModeloRelatorio m = Modelo(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Nome = :Nome"),
+                                    {{QStringLiteral("Nome"), QStringLiteral("texto")}});
+        const QString texto = F.TextoPdf(Pdf(m, {{QStringLiteral("Nome"), QStringLiteral("ANA' OR '1'='1")}}, QStringLiteral("injecao.pdf")));
+        QVERIFY(!texto.contains(QStringLiteral("BRUNO")));
+        QVERIFY(!texto.contains(QStringLiteral("ANA")));
+        QVERIFY(F.TextoPdf(Pdf(m, {{QStringLiteral("Nome"), QStringLiteral("ANA")}}, QStringLiteral("ana.pdf"))).contains(QStringLiteral("ANA")));
+    }
+
+    void formatos_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("moeda") << QVariant::fromValue(TMoeda::DeCentavos(123456)) << QStringLiteral("moeda") << QStringLiteral("R$ 1.234,56");
+        QTest::newRow("moeda negativa") << QVariant::fromValue(TMoeda::DeCentavos(-150)) << QStringLiteral("moeda") << QStringLiteral("-R$ 1,50");
+        QTest::newRow("moeda milhões") << QVariant::fromValue(TMoeda::DeCentavos(123456789)) << QStringLiteral("moeda") << QStringLiteral("R$ 1.234.567,89");
+        QTest::newRow("número") << QVariant(1234.5) << QStringLiteral("numero") << QStringLiteral("1.234,50");
+        QTest::newRow("número 0 casas") << QVariant(1234.5) << QStringLiteral("numero:0") << QStringLiteral("1.235");
+        QTest::newRow("data") << QVariant(QDate(2026, 3, 5)) << QStringLiteral("data") << QStringLiteral("05/03/2026");
+        QTest::newRow("data por extenso") << QVariant(QDate(2026, 3, 5)) << QStringLiteral("extenso") << QStringLiteral("5 de março de 2026");
+        QTest::newRow("data com padrão") << QVariant(QDate(2026, 12, 14)) << QStringLiteral("data:dddd") << QStringLiteral("segunda-feira");
+        QTest::newRow("texto de data do banco") << QVariant(QStringLiteral("2026-03-05 14:30:00")) << QStringLiteral("datahora") << QStringLiteral("05/03/2026 14:30");
+        QTest::newRow("mês") << QVariant(3) << QStringLiteral("mes") << QStringLiteral("março");
+        QTest::newRow("cpf") << QVariant(QStringLiteral("12345678909")) << QStringLiteral("cpf") << QStringLiteral("123.456.789-09");
+        QTest::newRow("nulo") << QVariant() << QStringLiteral("moeda") << QString();
+    }
+    void formatos()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, formato);
+        QFETCH(QString, esperado);
+        QCOMPARE(FormatarValorRelatorio(valor, formato, F.C().Dialeto()), esperado);
+    }
+
+    // Money read from the database adds up exactly in group and report totals, on both engines.
+    void somasExatas()
+    {
+        F.Executar(QStringLiteral("DELETE FROM KV_Financeiro_Caixa"));
+        for (int i = 0; i < 300; ++i)
+            F.Executar(QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Descricao, Dinheiro, Data)"
+                                      " VALUES (1, 1, :d, :v, :data)"),
+                       {{QStringLiteral("d"), QStringLiteral("E%1").arg(i)}, {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(1))},
+                        {QStringLiteral("data"), QDateTime(QDate(2026, 1, 1 + i / 100), QTime(10, 0))}});
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Somas");
+        m.Fontes = {{QStringLiteral("M"), QStringLiteral("SELECT DATA_DE(Data) AS Dia, Dinheiro FROM KV_Financeiro_Caixa ORDER BY Data, Ordem")}};
+        m.FonteDetalhe = QStringLiteral("M");
+        m.Detalhe.Html = QStringLiteral("<p>[M.Dinheiro|moeda]</p>");
+        m.CampoGrupo = QStringLiteral("Dia");
+        m.CabecalhoGrupo.Html = QStringLiteral("<p>Dia [M.Dia|data]</p>");
+        m.RodapeGrupo.Html = QStringLiteral("<p>Subtotal [Soma(M.Dinheiro)|moeda] em [Contagem(M)]</p>");
+        m.RodapeRelatorio.Html = QStringLiteral("<p>Total geral [Soma(M.Dinheiro)|moeda]</p>");
+        m.RodapePagina.Html = QStringLiteral("<p>Página [Pagina] de [Paginas]</p>");
+        const QString arquivo = Pdf(m, {}, QStringLiteral("somas.pdf"));
+        const QString texto = F.TextoPdf(arquivo);
+        QCOMPARE(texto.count(QStringLiteral("Subtotal R$ 1,00 em 100")), 3);
+        QVERIFY(texto.contains(QStringLiteral("Dia 02/01/2026")));
+        QVERIFY(texto.contains(QStringLiteral("Total geral R$ 3,00")));
+        const int paginas = F.PaginasPdf(arquivo);
+        QVERIFY(paginas > 3);
+        QVERIFY(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+        QVERIFY(texto.contains(QStringLiteral("Página 1 de %1").arg(paginas)));
+    }
+
+    // A rich-text field longer than a page runs over the next pages without losing lines,
+    // and keeps its formatting.
+    void textoRicoLongoQuebraPaginas()
+    {
+        QTextDocument doc;
+        QString html = QStringLiteral("<p><b>INICIO DA RECEITA</b></p>");
+        for (int i = 1; i <= 160; ++i)
+            html += QStringLiteral("<p>Linha %1 da prescricao</p>").arg(i);
+        html += QStringLiteral("<p><i>FIM DA RECEITA</i></p>");
+        doc.setHtml(html);
+        F.Executar(QStringLiteral("DELETE FROM KV_Clinica_Consulta_Prescricao"));
+        F.Executar(QStringLiteral("INSERT INTO KV_Clinica_Consulta_Prescricao (Ordem_Consulta, Codigo, Prescricao) VALUES (1, 1, :p)"),
+                   {{QStringLiteral("p"), TRtf::Escrever(&doc)}});
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Longa");
+        m.Fontes = {{QStringLiteral("P"), QStringLiteral("SELECT Prescricao FROM KV_Clinica_Consulta_Prescricao")}};
+        m.FonteDetalhe = QStringLiteral("P");
+        m.Detalhe.Html = QStringLiteral("<p>[P.Prescricao]</p>");
+        const QString arquivo = Pdf(m, {}, QStringLiteral("longa.pdf"));
+        const QString texto = F.TextoPdf(arquivo);
+        QVERIFY(F.PaginasPdf(arquivo) >= 3);
+        for (int i = 1; i <= 160; ++i)
+            QVERIFY2(texto.contains(QStringLiteral("Linha %1 da prescricao\n").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(texto.contains(QStringLiteral("INICIO DA RECEITA")));
+        QVERIFY(texto.contains(QStringLiteral("FIM DA RECEITA")));
+        QVERIFY(!texto.contains(QStringLiteral("\\rtf")));
+    }
+
+    // A sub-detail source reads with its master's current row.
+    void mestreDetalhe()
+    {
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Mestre");
+        m.Fontes = {{QStringLiteral("Pac"), QStringLiteral("SELECT Codigo, Nome FROM KV_Clinica_Paciente ORDER BY Codigo")},
+                    {QStringLiteral("Eco"), QStringLiteral("SELECT Nome || '-child' AS Filho FROM KV_Clinica_Paciente WHERE Codigo = :Pac.Codigo"),
+                     QStringLiteral("Pac")}};
+        m.FonteDetalhe = QStringLiteral("Pac");
+        m.Detalhe.Html = QStringLiteral("<p>Mestre [Pac.Nome]</p>");
+        m.FonteSubDetalhe = QStringLiteral("Eco");
+        m.SubDetalhe.Html = QStringLiteral("<p>Detalhe [Eco.Filho]</p>");
+        const QString texto = F.TextoPdf(Pdf(m, {}, QStringLiteral("mestre.pdf")));
+        QVERIFY2(texto.indexOf(QStringLiteral("Mestre ANA")) < texto.indexOf(QStringLiteral("Detalhe ANA-child")), qPrintable(texto));
+        QVERIFY(texto.indexOf(QStringLiteral("Detalhe ANA-child")) < texto.indexOf(QStringLiteral("Mestre BRUNO")));
+        QVERIFY(texto.indexOf(QStringLiteral("Mestre BRUNO")) < texto.indexOf(QStringLiteral("Detalhe BRUNO-child")));
+    }
+
+    // The stored format reads back what was written, and refuses what it does not know.
+    void formatoGravado()
+    {
+        TModeloRelatorio m = Modelo(QStringLiteral("SELECT 1"), {{QStringLiteral("A"), QStringLiteral("data"), QStringLiteral("hoje"), QStringLiteral("Data"), true}});
+        m.Paisagem = true;
+        m.Imagens.insert(QStringLiteral("logo"), QByteArray("\x89PNG", 4));
+        m.RodapeRelatorioNoFim = true;
+        m.RodapeRelatorio.Html = QStringLiteral("<p>x</p>");
+        const TModeloRelatorio lido = TModeloRelatorio::DeBytes(m.ParaBytes());
+        QCOMPARE(lido.ParaBytes(), m.ParaBytes());
+        QVERIFY(lido.Paisagem && lido.RodapeRelatorioNoFim && lido.Parametros.value(0).Perguntar);
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, TModeloRelatorio::DeBytes("TPF0 ppReport1"));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, TModeloRelatorio::DeBytes(R"({"formato":"quelvora-relatorio","versao":99})"));
+    }
+};
+
+QTEST_MAIN(TstMotor)
+#include "tst_motor.moc"

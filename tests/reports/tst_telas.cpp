@@ -1,0 +1,246 @@
+#include "app/uGerais.h"
+#include "app/uParametrosSql.h"
+#include "platform/ui/uDialogosTeste.h"
+#include "reports/U_DesignerRelatorio.h"
+#include "reports/U_ExploradorRelatorios.h"
+#include "reports/U_PainelRelatorios.h"
+#include "reports/U_Visualizador.h"
+#include "reports/u_Relatorios.h"
+#include "uFixtureRelatorios.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTextEdit>
+#include <QtTest>
+
+// The report screens: the main window's list, the preview, the explorer and the designer.
+class TstTelas : public QObject {
+    Q_OBJECT
+    TFixtureRelatorios F;
+    std::unique_ptr<TGerais> FGerais;
+    TParametrosSQL FSessao;
+    std::unique_ptr<TContexto> FContexto;
+    TDialogosTesteEscopo D;
+    int FConsulta = 0;
+
+    TContexto& C() { return *FContexto; }
+    TArmazemRelatorios Armazem() { return TArmazemRelatorios(F.C()); }
+    int PastaRelatorios() { return *Armazem().Pasta(TArmazemRelatorios::PastaRelatorios); }
+    static void Fechar(QWidget* w)
+    {
+        if (w)
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(F.Preparar());
+        FGerais = std::make_unique<TGerais>(F.C());
+        FContexto = std::make_unique<TContexto>(TContexto{F.C(), *FGerais, FSessao, nullptr});
+        FSessao.FOrdem_Unidade_Usuario = QStringLiteral("1");
+        FSessao.FNome_Unidade = QStringLiteral("Clínica Vida Plena");
+        FSessao.FOrdem_Usuario = QStringLiteral("1");
+        FSessao.FCodigo_Usuario = QStringLiteral("1");
+        const int paciente = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (1, 'PACIENTE DE TESTE')"));
+        FConsulta = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional) VALUES (:d, :p, 1)"),
+                              {{QStringLiteral("d"), QDateTime::currentDateTime()}, {QStringLiteral("p"), paciente}});
+    }
+    void init() { D->Limpar(); }
+
+    // The main menu's list: the folder's templates, deleted ones included; choosing a
+    // deleted one shows nothing; an empty folder gives the message and no panel.
+    void painelPrincipal()
+    {
+        QMainWindow principal;
+        principal.resize(1200, 700);
+        TPainelRelatorios painel(C(), &principal);
+        QVERIFY(painel.Mostrar());
+        QVERIFY(painel.isVisibleTo(&principal));
+        QCOMPARE(painel.Lista()->count(), 4);
+        QCOMPARE(painel.pos(), QPoint(1200 - painel.width() - 100, 15));
+        QCOMPARE(painel.Lista()->item(0)->text(), QStringLiteral("Movimento de Caixa"));
+
+        const auto itens = Armazem().Itens(PastaRelatorios());
+        Armazem().Excluir(itens[0].Id);
+        QVERIFY(painel.Mostrar());
+        QCOMPARE(painel.Lista()->count(), 4);
+        QCOMPARE(ExibeRelatorio(C(), QString::number(itens[0].Id)), nullptr);
+        QVERIFY(D->Mensagens().isEmpty());
+
+        // A live one previews (its asked parameters answered by the dialogs).
+        for (int i = 0; i < 3; ++i)
+            D->ResponderEntrada(std::nullopt);
+        QCOMPARE(ExibeRelatorio(C(), QString::number(itens[1].Id)), nullptr);   // cancelled at the first question
+        D->Limpar();
+        D->ResponderEntrada(QStringLiteral("01/01/2020"));
+        D->ResponderEntrada(QStringLiteral("31/12/2030"));
+        auto* previa = ExibeRelatorio(C(), QString::number(itens[1].Id));
+        QVERIFY2(previa, qPrintable(D->Textos().join(u'\n')));
+        QVERIFY(previa->Paginas() >= 1);
+        Fechar(previa);
+
+        for (const auto& i : Armazem().Itens(PastaRelatorios()))
+            F.Executar(QStringLiteral("UPDATE rb_item SET folder_id = -5 WHERE item_id = :id"), {{QStringLiteral("id"), i.Id}});
+        painel.hide();
+        D->Limpar();
+        QVERIFY(!painel.Mostrar());
+        QVERIFY(D->Mostrou(QStringLiteral("Relatório(s) não encontrados!")));
+        QVERIFY(!painel.isVisibleTo(&principal));
+        F.Executar(QStringLiteral("UPDATE rb_item SET folder_id = :p WHERE folder_id = -5"), {{QStringLiteral("p"), PastaRelatorios()}});
+        Armazem().Restaurar(itens[0].Id);
+    }
+
+    // Every parameter the screen sets must be in the template: otherwise the error names
+    // it and nothing is previewed.
+    void parametroAusenteNaoVisualiza()
+    {
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Sem parâmetros");
+        m.CabecalhoRelatorio.Html = QStringLiteral("<p>Olá</p>");
+        const int id = Armazem().Inserir(PastaRelatorios(), m.Nome, m.ParaBytes());
+        QCOMPARE(ExibeRelatorio(C(), QString::number(id)), nullptr);
+        QVERIFY2(D->Ultimo().contains(QStringLiteral("\"Codigo_Usuario\"")), qPrintable(D->Ultimo()));
+        F.Executar(QStringLiteral("DELETE FROM rb_item WHERE item_id = :id"), {{QStringLiteral("id"), id}});
+    }
+
+    // The screens' hook: a stored template by folder and name, with their parameters;
+    // the preview exports what it shows.
+    void imprimirPeloGancho()
+    {
+        auto* previa = ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"),
+                                         {{QStringLiteral("Ordem_Consulta"), QString::number(FConsulta)}, {QStringLiteral("Ordem_Prescricao"), QStringLiteral("0")}});
+        QVERIFY2(previa, qPrintable(D->Textos().join(u'\n')));
+        QCOMPARE(previa->Paginas(), 1);
+        QCOMPARE(previa->windowTitle(), QStringLiteral("Visualizar Relatório - Modelo1"));
+        const QString arquivo = F.Arquivo(QStringLiteral("gancho.pdf"));
+        QVERIFY(previa->ExportarPdf(arquivo));
+        QVERIFY(F.TextoPdf(arquivo).contains(QStringLiteral("PACIENTE DE TESTE")));
+        Fechar(previa);
+
+        QCOMPARE(ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo9"), {}), nullptr);
+        QVERIFY(D->Mostrou(QStringLiteral("Não foram encontrados relatórios no diretório especificado")));
+        D->Limpar();
+        QCOMPARE(ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"),
+                                   {{QStringLiteral("Ordem_Consultas"), QStringLiteral("1")}}), nullptr);
+        QVERIFY(D->Ultimo().contains(QStringLiteral("\"Ordem_Consultas\"")));
+    }
+
+    // A long report shows its first page before the whole layout is done, pages on, and
+    // prints the same pages it shows.
+    void previaProgressiva()
+    {
+        for (int i = 0; i < 3000; ++i)
+            F.Executar(QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Descricao, Dinheiro, Data) VALUES (1, 1, :d, 10000, :data)"),
+                       {{QStringLiteral("d"), QStringLiteral("LANÇAMENTO %1").arg(i)}, {QStringLiteral("data"), QDateTime::currentDateTime()}});
+        TModeloRelatorio m;
+        m.Nome = QStringLiteral("Longo");
+        m.Fontes = {{QStringLiteral("M"), QStringLiteral("SELECT Descricao FROM KV_Financeiro_Caixa ORDER BY Ordem")}};
+        m.FonteDetalhe = QStringLiteral("M");
+        m.Detalhe.Html = QStringLiteral("<p>[M.Descricao]</p>");
+        m.RodapePagina.Html = QStringLiteral("<p>Página [Pagina] de [Paginas]</p>");
+        auto* previa = VisualizarRelatorio(C(), m.ParaBytes(), {});
+        QVERIFY(previa);
+        QVERIFY(!previa->Paginado());
+        QVERIFY(previa->Paginas() >= 1);
+        const QImage primeira = previa->ImagemPagina(0, 0.3);
+        QVERIFY(!primeira.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(previa->Paginado(), 60000);
+        const int paginas = previa->Paginas();
+        QVERIFY(paginas > 20);
+        previa->IrPara(paginas + 5);
+        QCOMPARE(previa->PaginaAtual(), paginas - 1);
+        const QString arquivo = F.Arquivo(QStringLiteral("longo.pdf"));
+        QVERIFY(previa->ExportarPdf(arquivo));
+        QCOMPARE(F.PaginasPdf(arquivo), paginas);
+        QVERIFY(F.TextoPdf(arquivo).contains(QStringLiteral("LANÇAMENTO 2999")));
+        Fechar(previa);
+        F.Executar(QStringLiteral("DELETE FROM KV_Financeiro_Caixa"));
+    }
+
+    // The explorer: opening it twice creates nothing twice; new folder and report, rename,
+    // duplicate, delete (kept, marked), restore, export and import.
+    void explorador()
+    {
+        QWidget chamador;
+        AbrirExploradorRelatorios(C(), &chamador, true);
+        AbrirExploradorRelatorios(C(), &chamador, true);
+        QCOMPARE(F.Valor(QStringLiteral("SELECT COUNT(*) FROM rb_folder WHERE parent_id = 0")).toInt(), 3);
+        auto* e = chamador.findChild<TF_ExploradorRelatorios*>();
+        QVERIFY(e);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Tarvenco - Editor de Relatórios"));
+
+        D->ResponderEntrada(QStringLiteral("Financeiro"));
+        e->NovaPasta();
+        QVERIFY(Armazem().Pasta(QStringLiteral("Financeiro")));
+        QVERIFY(e->SelecionarPasta(QStringLiteral("Financeiro")));
+        D->ResponderEntrada(QStringLiteral("Despesas"));
+        e->NovoRelatorio();
+        QVERIFY(e->SelecionarItem(QStringLiteral("Despesas")));
+        D->ResponderEntrada(QStringLiteral("Despesas do Mês"));
+        e->Renomear();
+        QVERIFY(e->SelecionarItem(QStringLiteral("Despesas do Mês")));
+        e->Duplicar();
+        QVERIFY(e->SelecionarItem(QStringLiteral("Cópia de Despesas do Mês")));
+        D->ResponderPergunta(true);
+        e->Excluir();
+        const int pasta = *Armazem().Pasta(QStringLiteral("Financeiro"));
+        QCOMPARE(Armazem().Itens(pasta, false).size(), 1);
+        QCOMPARE(Armazem().Itens(pasta, true).size(), 2);
+
+        QVERIFY(e->SelecionarItem(QStringLiteral("Despesas do Mês")));
+        const QString arquivo = F.Arquivo(QStringLiteral("despesas.qrel"));
+        e->Exportar(arquivo);
+        QVERIFY(QFileInfo(arquivo).size() > 0);
+        e->Importar(arquivo);
+        QCOMPARE(Armazem().Itens(pasta, false).size(), 2);
+        // Something that is not a template is refused.
+        QFile lixo(F.Arquivo(QStringLiteral("lixo.qrel")));
+        QVERIFY(lixo.open(QIODevice::WriteOnly));
+        lixo.write("TPF0\x01\x02");
+        lixo.close();
+        e->Importar(lixo.fileName());
+        QVERIFY(D->Ultimo().contains(QStringLiteral("formato")));
+        QCOMPARE(Armazem().Itens(pasta, false).size(), 2);
+        Fechar(e);
+    }
+
+    // What an administrator does to the prescription: open Modelo1, put the clinic's
+    // logo in, type the address, save, and print it with the logo.
+    void designerLogotipo()
+    {
+        const auto modelo1 = Armazem().ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
+        QVERIFY(modelo1);
+        auto* d = new TF_DesignerRelatorio(C(), modelo1->Id);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Tarvenco - Gerador de Relatórios - Modelo1"));
+        d->EscolherBanda(0);
+        QImage logo(200, 80, QImage::Format_RGB32);
+        logo.fill(QColor(0x1f, 0x4e, 0x79));
+        const QString arquivo = F.Arquivo(QStringLiteral("logo clínica.png"));
+        QVERIFY(logo.save(arquivo));
+        QTextCursor c = d->Editor()->textCursor();
+        c.movePosition(QTextCursor::Start);
+        d->Editor()->setTextCursor(c);
+        QVERIFY(d->InserirImagem(arquivo));
+        d->Inserir(QStringLiteral("Avenida Paulista, 1000 - São Paulo/SP"));
+        QVERIFY(d->Testar());
+        QVERIFY(d->Gravar());
+        QVERIFY(!d->Alterado());
+        Fechar(d);
+
+        const TModeloRelatorio lido = TModeloRelatorio::DeBytes(Armazem().Template(modelo1->Id));
+        QCOMPARE(lido.Imagens.size(), 1);
+        const QString pdf = F.Arquivo(QStringLiteral("logo.pdf"));
+        RenderizarRelatorioPdf(F.C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"),
+                               {{QStringLiteral("Ordem_Consulta"), FConsulta}}, pdf);
+        QVERIFY(F.TextoPdf(pdf).contains(QStringLiteral("Avenida Paulista, 1000")));
+        QProcess imagens;
+        imagens.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(imagens.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(imagens.readAllStandardOutput()).count(u'\n') >= 3, "sem imagem no PDF");
+    }
+};
+
+QTEST_MAIN(TstTelas)
+#include "tst_telas.moc"
