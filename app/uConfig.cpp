@@ -53,6 +53,8 @@ TConfigIni TConfigIni::Ler(const QString& arquivo)
             c.Senha = valor;
         else if (chave == u"BANCO")
             c.Banco = valor.trimmed();
+        else if (chave == u"SUFIXO_BASE")
+            c.SufixoBase = valor.trimmed();
     }
     return c;
 }
@@ -66,8 +68,10 @@ bool TConfigIni::Escrever(const QString& arquivo, QString* erro) const
             *erro = f.errorString();
         return false;
     }
-    const QString texto = QStringLiteral("[PARAMETROS]\r\nSERVIDOR=%1\r\nUSUARIO=%2\r\nSENHA=%3\r\nBANCO=%4\r\n")
-                              .arg(Servidor, Usuario, Senha, Banco);
+    QString texto = QStringLiteral("[PARAMETROS]\r\nSERVIDOR=%1\r\nUSUARIO=%2\r\nSENHA=%3\r\nBANCO=%4\r\n")
+                        .arg(Servidor, Usuario, Senha, Banco);
+    if (!SufixoBase.isEmpty())
+        texto += QStringLiteral("SUFIXO_BASE=%1\r\n").arg(SufixoBase);
     f.write(texto.toUtf8());
     // The password is only scrambled, so the file is for its owner's eyes only.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -102,6 +106,7 @@ TConfigBanco TConfigIni::ParaBanco(const QString& raizDados) const
     b.Usuario = Usuario;
     b.Senha = SenhaBanco();
     b.RaizDados = raizDados;
+    b.SufixoBase = SufixoBase;
     return b;
 }
 
@@ -115,4 +120,15 @@ QString RaizDados()
 #else
     return QDir::homePath() + QStringLiteral("/Tarvenco/");
 #endif
+}
+
+QString ArquivoConfigDaLinha(const QStringList& argumentos, const QString& pastaExecutavel)
+{
+    for (int i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == u"--config" && i + 1 < argumentos.size())
+            return QFileInfo(argumentos[i + 1]).absoluteFilePath();
+        if (argumentos[i].startsWith(u"--config="))
+            return QFileInfo(argumentos[i].mid(9)).absoluteFilePath();
+    }
+    return QDir(pastaExecutavel).filePath(QStringLiteral("Config.ini"));
 }

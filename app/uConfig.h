@@ -10,6 +10,9 @@ struct TConfigIni {
     QString Usuario;
     QString Senha;      // as stored (plain or scrambled)
     QString Banco;
+    // PostgreSQL: appended to the database name (kv_principal<SUFIXO_BASE>); set when the
+    // configuration is pointed at a restored copy.
+    QString SufixoBase;
 
     static bool Existe(const QString& arquivo);
     // Missing keys read as empty texts; a file in UTF-8 or in the Windows code page.
@@ -22,6 +25,10 @@ struct TConfigIni {
     QString SenhaBanco() const;
     TConfigBanco ParaBanco(const QString& raizDados) const;
 };
+
+// The Config.ini a program started with these arguments reads: --config FILE, else the
+// one in the executable's folder.
+QString ArquivoConfigDaLinha(const QStringList& argumentos, const QString& pastaExecutavel);
 
 // The data root: QUELVORA_DADOS when set, otherwise C:\Tarvenco\ or ~/Tarvenco/.
 QString RaizDados();

@@ -1,11 +1,13 @@
 #include "uTelas.h"
 #include "access/U_Login.h"
 #include "app/uConfig.h"
+#include "app/uCopiaSeguranca.h"
 #include "app/uGerais.h"
 #include "app/u_Principal.h"
 #include "app/uInicializacao.h"
 #include "app/uParametrosSql.h"
 #include "app/uVersao.h"
+#include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogosQt.h"
 
 #include <QApplication>
@@ -69,6 +71,58 @@ int PrepararBanco(const TInicializacao::TOpcoes& opcoes)
     return 0;
 }
 
+// --backup and --restaurar: the same work as the "Cópia de Segurança" screen, for
+// scheduled jobs. One line on the terminal; non-zero when it failed.
+int CopiaSemJanela(const TInicializacao::TOpcoes& opcoes, const QString& backup, const QString& restaurar, bool confirmar)
+{
+    TParametrosSQL parametros;
+    TDialogosConsole dialogos;
+    DefinirDialogos(&dialogos);
+    QTextStream saida(stdout);
+    QTextStream erros(stderr);
+    const QString versao = QString::fromLatin1(VersaoAplicacao());
+    if (!restaurar.isEmpty()) {
+        if (!TConfigIni::Existe(opcoes.ArquivoConfig)) {
+            erros << QStringLiteral("Config.ini não encontrado: ") << opcoes.ArquivoConfig << Qt::endl;
+            return 1;
+        }
+        const TConfigBanco atual = TConfigIni::Ler(opcoes.ArquivoConfig).ParaBanco(opcoes.RaizDados);
+        try {
+            const auto destino = TCopiaSeguranca::Restaurar(TCopiaSeguranca::PastaDaCopia(restaurar), atual, versao,
+                                                            QDateTime::currentDateTime());
+            QString erro;
+            if (confirmar && !ApontarConfig(opcoes.ArquivoConfig, destino, &erro)) {
+                erros << QStringLiteral("Cópia restaurada em %1, mas Config.ini não foi alterado: %2").arg(destino.Descricao, erro)
+                      << Qt::endl;
+                return 1;
+            }
+            saida << QStringLiteral("Cópia restaurada em %1%2").arg(destino.Descricao,
+                         confirmar ? QStringLiteral("; Config.ini aponta para ela.")
+                                   : QStringLiteral("; Config.ini não foi alterado (use --confirmar)."))
+                  << Qt::endl;
+            return 0;
+        } catch (const TErroBanco& e) {
+            erros << QStringLiteral("Restauração recusada: ") << QString(e.Mensagem()).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                  << Qt::endl;
+            return 1;
+        }
+    }
+    TInicializacao inicio(parametros, dialogos);
+    if (inicio.Executar(opcoes) != TInicializacao::TResultado::Pronto) {
+        erros << (dialogos.Mensagens.isEmpty() ? inicio.Erro() : dialogos.Mensagens.join(QStringLiteral(" / "))) << Qt::endl;
+        return 1;
+    }
+    auto conexao = inicio.TomarConexao();
+    const TAgendaCopia agenda = TAgendaCopia::Ler(*conexao);
+    const auto r = TCopiaSeguranca(*conexao, versao).Copiar(backup, agenda.Manter);
+    if (!r.Ok()) {
+        erros << QStringLiteral("A cópia de segurança falhou: ") << QString(r.Erro).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+        return 1;
+    }
+    saida << QStringLiteral("Cópia de segurança concluída em %1.").arg(QDir::toNativeSeparators(r.Pasta)) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,7 +130,8 @@ int main(int argc, char** argv)
     // --preparar-banco runs without any display.
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--preparar-banco")
+        if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--backup"
+            || QByteArray(argv[i]) == "--restaurar")
             semJanela = true;
     if (semJanela)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -93,8 +148,18 @@ int main(int argc, char** argv)
                               QStringLiteral("ARQUIVO"));
     QCommandLineOption preparar(QStringLiteral("preparar-banco"),
                                 QStringLiteral("Cria ou atualiza o banco e sai, sem abrir janelas."));
+    QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Faz uma cópia de segurança na pasta e sai."),
+                              QStringLiteral("PASTA"));
+    QCommandLineOption restaurar(QStringLiteral("restaurar"),
+                                 QStringLiteral("Restaura uma cópia de segurança em uma nova instância e sai."),
+                                 QStringLiteral("COPIA"));
+    QCommandLineOption confirmar(QStringLiteral("confirmar"),
+                                 QStringLiteral("Com --restaurar: aponta o Config.ini para a cópia restaurada."));
     linha.addOption(config);
     linha.addOption(preparar);
+    linha.addOption(backup);
+    linha.addOption(restaurar);
+    linha.addOption(confirmar);
     linha.process(app);
 
     TInicializacao::TOpcoes opcoes;
@@ -106,6 +171,8 @@ int main(int argc, char** argv)
 
     if (linha.isSet(preparar))
         return PrepararBanco(opcoes);
+    if (linha.isSet(backup) || linha.isSet(restaurar))
+        return CopiaSemJanela(opcoes, linha.value(backup), linha.value(restaurar), linha.isSet(confirmar));
 
     TDialogosQt dialogos;
     DefinirDialogos(&dialogos);

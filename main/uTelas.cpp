@@ -1,7 +1,12 @@
 #include "uTelas.h"
 
+#include "app/U_Acessos_Prontuario.h"
+#include "app/U_CopiaSeguranca.h"
 #include "app/U_ParametrosGerais.h"
+#include "app/uLogAcesso.h"
 #include "app/u_Principal.h"
+
+#include <QStatusBar>
 // --- access ---
 #include "access/U_Perfil_Usuario.h"
 #include "access/U_Usuario.h"
@@ -40,6 +45,16 @@ void Registrar(TF_Principal& principal, const char* classe)
 void RegistrarTelas(TF_Principal& principal)
 {
     Registrar<TF_Parametros>(principal, "TF_Parametros");
+    Registrar<TF_CopiaSeguranca>(principal, "TF_CopiaSeguranca");
+    Registrar<TF_Acessos_Prontuario>(principal, "TF_Acessos_Prontuario");
+    new TCopiaDiaria(principal.Contexto(), &principal);
+    auto* log = new TLogAcesso(principal.Contexto().Conexao, principal.Contexto().Sessao);
+    log->Falha = [&principal](const QString& erro) {
+        if (!erro.isEmpty())
+            principal.statusBar()->showMessage(erro, 30000);
+    };
+    principal.Contexto().Log = log;
+    QObject::connect(&principal, &QObject::destroyed, [log] { delete log; });
     // --- access ---
     Registrar<TF_Perfil_Usuario>(principal, "TF_Perfil_Usuario");
     Registrar<TF_Usuarios>(principal, "TF_Usuarios");

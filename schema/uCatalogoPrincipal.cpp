@@ -35,6 +35,11 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Imagem_Login", "Varchar(max)"},
              {"Imagem_Fundo", "Varchar(max)"},
              {"Habilitar_Caixa_Atendimento", "Bit Default 0"},
+             // Backup copies: where, the daily hour (-1: none), which workstation, how many kept.
+             {"Backup_Pasta", "Varchar(255)"},
+             {"Backup_Hora", "Int Default -1"},
+             {"Backup_Estacao", "Varchar(25)"},
+             {"Backup_Manter", "Int Default 30"},
          },
          {},
          {}},
@@ -309,6 +314,20 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
          },
          {},
          {}},
+        // Who opened which patient's record; never changed nor deleted.
+        {"KV_Log_Acesso",
+         {
+             {"Data_Hora", "DateTime Default GetDate()"},
+             {"Ordem_Usuario", "Int Default -1"},
+             {"Estacao", "Varchar(25)"},
+             {"Ordem_Paciente", "Int Default -1"},
+             {"Acao", "Varchar(20)"},
+             {"Tela", "Varchar(40)"},
+             {"Ordem_Consulta", "Int Default -1"},
+         },
+         {},
+         {{"IX_KV_Log_Acesso_Paciente_Data", "Ordem_Paciente, Data_Hora", false}},
+         true},
         {"KV_Usuarios_Online",
          {
              {"Ordem_Usuario", "Int"},
