@@ -131,6 +131,8 @@ bool TConfigIni::Ler(const QString& arquivo, TConfigIni& c, QString* erro)
             c.SenhaEntreAspas = aspas;
         } else if (chave == u"BANCO")
             c.Banco = valor.toUpper();
+        else if (chave == u"SUFIXO_BASE")
+            c.SufixoBase = valor;
         else
             return Falhar(erro, QStringLiteral("chave desconhecida \"%1\" na linha %2").arg(linha.left(igual).trimmed()).arg(numero));
     }
@@ -156,9 +158,11 @@ bool TConfigIni::Escrever(const QString& arquivo, QString* erro) const
     auto valor = [](const QString& v, bool aspas) {
         return aspas || v != v.trimmed() || v.startsWith(QLatin1Char('"')) ? QLatin1Char('"') + v + QLatin1Char('"') : v;
     };
-    const QString texto = QStringLiteral("[PARAMETROS]\r\nSERVIDOR=%1\r\nUSUARIO=%2\r\nSENHA=%3\r\nBANCO=%4\r\n")
+    QString texto = QStringLiteral("[PARAMETROS]\r\nSERVIDOR=%1\r\nUSUARIO=%2\r\nSENHA=%3\r\nBANCO=%4\r\n")
                               .arg(valor(Servidor, false), valor(Usuario, false), valor(Senha, SenhaEntreAspas),
                                    valor(Banco, false));
+    if (!SufixoBase.isEmpty())
+        texto += QStringLiteral("SUFIXO_BASE=%1\r\n").arg(SufixoBase);
     f.write(texto.toUtf8());
     // The password is only scrambled, so the file is for its owner's eyes only.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -210,6 +214,7 @@ TConfigBanco TConfigIni::ParaBanco(const QString& raizDados) const
     b.Senha = SenhaBanco();
     b.SenhaAlternativa = SenhaAlternativa();
     b.RaizDados = raizDados;
+    b.SufixoBase = SufixoBase;
     return b;
 }
 
@@ -223,4 +228,15 @@ QString RaizDados()
 #else
     return QDir::homePath() + QStringLiteral("/Tarvenco/");
 #endif
+}
+
+QString ArquivoConfigDaLinha(const QStringList& argumentos, const QString& pastaExecutavel)
+{
+    for (int i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == u"--config" && i + 1 < argumentos.size())
+            return QFileInfo(argumentos[i + 1]).absoluteFilePath();
+        if (argumentos[i].startsWith(u"--config="))
+            return QFileInfo(argumentos[i].mid(9)).absoluteFilePath();
+    }
+    return QDir(pastaExecutavel).filePath(QStringLiteral("Config.ini"));
 }

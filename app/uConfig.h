@@ -17,6 +17,9 @@ struct TConfigIni {
     QString Senha;      // as stored (plain or scrambled), quotes removed
     QString Banco;      // SQLITE or POSTGRESQL (empty reads as SQLITE)
     bool SenhaEntreAspas = false;
+    // PostgreSQL: appended to the database name (kv_principal<SUFIXO_BASE>); set when the
+    // configuration is pointed at a restored copy.
+    QString SufixoBase;
 
     static bool Existe(const QString& arquivo);
     // Reads a file in UTF-8 or in the Windows code page. False, with the reason in erro
@@ -35,6 +38,10 @@ struct TConfigIni {
     QString SenhaAlternativa() const;
     TConfigBanco ParaBanco(const QString& raizDados) const;
 };
+
+// The Config.ini a program started with these arguments reads: --config FILE, else the
+// one in the executable's folder.
+QString ArquivoConfigDaLinha(const QStringList& argumentos, const QString& pastaExecutavel);
 
 // The data root: QUELVORA_DADOS when set, otherwise C:\Tarvenco\ or ~/Tarvenco/.
 QString RaizDados();

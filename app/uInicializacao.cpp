@@ -1,5 +1,7 @@
 #include "uInicializacao.h"
 
+#include "platform/ui/uDialogosColetor.h"
+
 #include "uConfig.h"
 #include "uGerais.h"
 #include "uSenha.h"
@@ -180,29 +182,10 @@ QString TInicializacao::UmaLinha(const QString& texto)
     return partes.join(QStringLiteral(" / "));
 }
 
-namespace {
-
-// No window: messages are collected for the one line.
-class TDialogosConsole final : public TDialogos {
-public:
-    QStringList Mensagens;
-    void Informacao(const QString& t, const QString&) override { Mensagens << t; }
-    void Aviso(const QString& t, const QString&) override { Mensagens << t; }
-    void Erro(const QString& t, const QString&) override { Mensagens << t; }
-    bool Pergunta(const QString& t, const QString&) override
-    {
-        Mensagens << t;
-        return false;
-    }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-};
-
-} // namespace
-
 int TInicializacao::PrepararBanco(const TOpcoes& opcoes, QTextStream& out, QTextStream& err)
 {
     TParametrosSQL parametros;
-    TDialogosConsole dialogos;
+    TDialogosColetor dialogos;
     TDialogos* anteriores = &Dialogos();
     DefinirDialogos(&dialogos);
     TInicializacao inicio(parametros, dialogos);

@@ -177,6 +177,10 @@ void TF_Principal::MontarMenu()
     ItemTela(sistema, QStringLiteral("Parâmetros"), QStringLiteral("TF_Parametros"), basico);
     ItemTela(sistema, QStringLiteral("Gravar Versão"), QStringLiteral("TFrmGravaAtualizacoes"),
              [this, &s] { return Exigir(s.FAdministrador); });
+    ItemTela(sistema, QStringLiteral("Cópia de Segurança"), QStringLiteral("TF_CopiaSeguranca"),
+             [this, &s] { return Exigir(s.FAdministrador); });
+    ItemTela(sistema, QStringLiteral("Acessos ao Prontuário"), QStringLiteral("TF_Acessos_Prontuario"),
+             [this, &s] { return Exigir(s.FAdministrador); });
     separador();
     QAction* painel = barra->addAction(QStringLiteral("Relatórios"));
     painel->setObjectName(QStringLiteral("Menu_Relatorios"));

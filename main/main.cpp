@@ -1,7 +1,9 @@
+#include "uCopiaLinha.h"
 #include "uRelatorioLinha.h"
 #include "uTelas.h"
 #include "access/U_Login.h"
 #include "app/uConfig.h"
+#include "app/uCopiaSeguranca.h"
 #include "app/uGerais.h"
 #include "app/u_Principal.h"
 #include "app/uInicializacao.h"
@@ -32,7 +34,8 @@ int main(int argc, char** argv)
     // --preparar-banco runs without any display.
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio")
+        if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio"
+            || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -61,11 +64,21 @@ int main(int argc, char** argv)
     QCommandLineOption parametro(QStringLiteral("parametro"), QStringLiteral("Parâmetro do relatório (repetível)."),
                                  QStringLiteral("NOME=VALOR"));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF a gravar."), QStringLiteral("ARQUIVO"));
+    QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Faz uma cópia de segurança na pasta e sai."),
+                              QStringLiteral("PASTA"));
+    QCommandLineOption restaurar(QStringLiteral("restaurar"),
+                                 QStringLiteral("Restaura uma cópia de segurança em uma nova instância e sai."),
+                                 QStringLiteral("COPIA"));
+    QCommandLineOption confirmar(QStringLiteral("confirmar"),
+                                 QStringLiteral("Com --restaurar: aponta o Config.ini para a cópia restaurada."));
     linha.addOption(config);
     linha.addOption(preparar);
     linha.addOption(relatorio);
     linha.addOption(parametro);
     linha.addOption(pdf);
+    linha.addOption(backup);
+    linha.addOption(restaurar);
+    linha.addOption(confirmar);
     linha.process(app);
 
     TInicializacao::TOpcoes opcoes;
@@ -82,6 +95,8 @@ int main(int argc, char** argv)
     }
     if (linha.isSet(relatorio))
         return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
+    if (linha.isSet(backup) || linha.isSet(restaurar))
+        return CopiaSemJanela(opcoes, linha.value(backup), linha.value(restaurar), linha.isSet(confirmar));
 
     TDialogosQt dialogos;
     DefinirDialogos(&dialogos);

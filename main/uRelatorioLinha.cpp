@@ -2,30 +2,12 @@
 
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
-#include "platform/ui/uDialogos.h"
+#include "platform/ui/uDialogosColetor.h"
 #include "reports/uArmazemRelatorios.h"
 #include "reports/uMotorRelatorio.h"
 
 #include <QFileInfo>
 #include <QTextStream>
-
-namespace {
-
-class TDialogosLinha final : public TDialogos {
-public:
-    QStringList Mensagens;
-    void Informacao(const QString& t, const QString&) override { Mensagens << t; }
-    void Aviso(const QString& t, const QString&) override { Mensagens << t; }
-    void Erro(const QString& t, const QString&) override { Mensagens << t; }
-    bool Pergunta(const QString& t, const QString&) override
-    {
-        Mensagens << t;
-        return false;
-    }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-};
-
-} // namespace
 
 int GerarRelatorioSemJanela(const TInicializacao::TOpcoes& opcoes, const QString& relatorio, const QStringList& parametros,
                             const QString& pdf)
@@ -47,7 +29,7 @@ int GerarRelatorioSemJanela(const TInicializacao::TOpcoes& opcoes, const QString
         valores.insert(p.left(igual), p.mid(igual + 1));
     }
     TParametrosSQL sessao;
-    TDialogosLinha dialogos;
+    TDialogosColetor dialogos;
     DefinirDialogos(&dialogos);
     TInicializacao inicio(sessao, dialogos);
     if (inicio.Executar(opcoes) != TInicializacao::TResultado::Pronto) {

@@ -3,10 +3,15 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/U_Acessos_Prontuario.h"
+#include "app/U_CopiaSeguranca.h"
 #include "app/U_ParametrosGerais.h"
+#include "app/uLogAcesso.h"
 #include "app/u_Principal.h"
 // --- console ---
 #include "console/U_ComandoBanco.h"
+
+#include <QStatusBar>
 // --- access ---
 #include "access/U_Perfil_Usuario.h"
 #include "access/U_Usuario.h"
@@ -78,6 +83,16 @@ void RegistrarTelas(TF_Principal& principal)
         });
         return tela;
     });
+    Registrar<TF_CopiaSeguranca>(principal, "TF_CopiaSeguranca");
+    Registrar<TF_Acessos_Prontuario>(principal, "TF_Acessos_Prontuario");
+    new TCopiaDiaria(principal.Contexto(), &principal);
+    auto* log = new TLogAcesso(principal.Contexto().Conexao, principal.Contexto().Sessao);
+    log->Falha = [&principal](const QString& erro) {
+        if (!erro.isEmpty())
+            principal.statusBar()->showMessage(erro, 30000);
+    };
+    principal.Contexto().Log = log;
+    QObject::connect(&principal, &QObject::destroyed, [log] { delete log; });
     // --- access ---
     Registrar<TF_Perfil_Usuario>(principal, "TF_Perfil_Usuario");
     Registrar<TF_Usuarios>(principal, "TF_Usuarios");

@@ -1,4 +1,6 @@
 #include "U_Paciente.h"
+
+#include "app/uLogAcesso.h"
 #include "platform/ui/uEdicao.h"
 
 #include "app/uGerais.h"
@@ -467,6 +469,8 @@ void TF_Paciente::Editar(int linha)
             return;
         }
         Carregar(*p);
+        if (FContexto.Log)
+            FContexto.Log->Registrar(ordem, TLogAcesso::Abrir, QStringLiteral("Cadastro de Paciente"));
         PgCtrlPrincipal->setCurrentWidget(Tab_Cadastro);
         BtnNovo->setFocus();
         return;

@@ -26,6 +26,8 @@ struct TTabelaCatalogo {
     QList<QPair<QString, QString>> Colunas;
     QList<TAlteracaoCatalogo> Alteracoes;
     QList<TIndiceCatalogo> Indices;
+    // Rows are only ever inserted: updates and deletes are refused by the database.
+    bool SomenteInsercao = false;
 };
 
 // A report-engine table: its own layout, no Ordem, a primary key of its own.

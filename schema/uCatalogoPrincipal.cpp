@@ -40,6 +40,11 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              // --- consultation calls: how the waiting-room panel shows a patient
              // (0 full name, 1 first name and initials, 2 initials only).
              {"Painel_Chamada_Nome", "Int Default 0"},
+             // Backup copies: where, the daily hour (-1: none), which workstation, how many kept.
+             {"Backup_Pasta", "Varchar(255)"},
+             {"Backup_Hora", "Int Default -1"},
+             {"Backup_Estacao", "Varchar(25)"},
+             {"Backup_Manter", "Int Default 30"},
          },
          {},
          {}},
@@ -318,6 +323,20 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
          },
          {},
          {}},
+        // Who opened which patient's record; never changed nor deleted.
+        {"KV_Log_Acesso",
+         {
+             {"Data_Hora", "DateTime Default GetDate()"},
+             {"Ordem_Usuario", "Int Default -1"},
+             {"Estacao", "Varchar(25)"},
+             {"Ordem_Paciente", "Int Default -1"},
+             {"Acao", "Varchar(20)"},
+             {"Tela", "Varchar(40)"},
+             {"Ordem_Consulta", "Int Default -1"},
+         },
+         {},
+         {{"IX_KV_Log_Acesso_Paciente_Data", "Ordem_Paciente, Data_Hora", false}},
+         true},
         {"KV_Usuarios_Online",
          {
              {"Ordem_Usuario", "Int"},

@@ -58,6 +58,9 @@ void TGerenciadorTabela::Revisitar(const QString& Base, const TTabelaCatalogo& t
     for (const TIndiceCatalogo& indice : tabela.Indices)
         FSchemaBuilder.CreateIndex(Base, tabela.Nome, indice.Nome,
                                    indice.Busca ? d.ColunaBusca(indice.Colunas) : indice.Colunas, indice.Unico);
+    if (tabela.SomenteInsercao)
+        for (const QString& sql : d.ProtegerSomenteInsercao(tabela.Nome))
+            FConexao.Executar(sql);
 }
 
 bool TGerenciadorTabela::CriarTabelaReportBuild(const QString& Base, const QDateTime& compilada)

@@ -44,18 +44,6 @@ QIcon Emblema(const QColor& cor)
     return QIcon(imagem);
 }
 
-// The configuration file the program was started with (the same rule as start-up).
-QString ArquivoConfigDaLinha(const QStringList& argumentos)
-{
-    for (int i = 1; i < argumentos.size(); ++i) {
-        if (argumentos[i] == u"--config" && i + 1 < argumentos.size())
-            return QFileInfo(argumentos[i + 1]).absoluteFilePath();
-        if (argumentos[i].startsWith(u"--config="))
-            return QFileInfo(argumentos[i].mid(9)).absoluteFilePath();
-    }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Config.ini"));
-}
-
 } // namespace
 
 QString TAtualizacaoEstacao::MensagemMoverAusente()
@@ -296,7 +284,7 @@ TAtualizacaoEstacao* LigarAtualizacoes(TF_Principal& principal)
     opcoes.RaizDados = RaizDados();
     opcoes.Executavel = QCoreApplication::applicationFilePath();
     opcoes.Argumentos = argumentos.mid(1);
-    opcoes.ArquivoConfig = ArquivoConfigDaLinha(argumentos);
+    opcoes.ArquivoConfig = ArquivoConfigDaLinha(argumentos, QCoreApplication::applicationDirPath());
     opcoes.VersaoPropria = QString::fromLatin1(VersaoAplicacao());
     opcoes.ChavePublica = Assinatura::ChavePublicaConfiada();
     auto* estacao = new TAtualizacaoEstacao(principal, opcoes);

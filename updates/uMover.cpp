@@ -165,12 +165,11 @@ std::optional<TArquivoNovo> Obter(const TInstrucoesMover& instrucoes, QString* e
         }
         return TArquivoNovo{pacote.readAll(), instrucoes.AssinaturaPacote};
     }
-    if (!TConfigIni::Existe(instrucoes.Config)) {
-        *erro = QStringLiteral("Arquivo de configuração não encontrado: %1").arg(instrucoes.Config);
+    TConfigIni config;
+    if (!TConfigIni::Ler(instrucoes.Config, config, erro))
         return std::nullopt;
-    }
     try {
-        TConexao conexao(TConfigIni::Ler(instrucoes.Config).ParaBanco(instrucoes.RaizDados));
+        TConexao conexao(config.ParaBanco(instrucoes.RaizDados));
         if (!conexao.Conectado()) {
             *erro = QStringLiteral("Erro ao conectar-se: ") + conexao.UltimoErro();
             return std::nullopt;

@@ -80,6 +80,13 @@ public:
         return {};
     }
 
+    QStringList ProtegerSomenteInsercao(const QString& tabela) const override
+    {
+        const QString erro = QStringLiteral("SELECT RAISE(ABORT, 'A tabela %1 só aceita inclusões.')").arg(tabela);
+        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Sem_Alterar BEFORE UPDATE ON %1 BEGIN %2; END").arg(tabela, erro),
+                QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Sem_Excluir BEFORE DELETE ON %1 BEGIN %2; END").arg(tabela, erro)};
+    }
+
     QString CriarIndice(const QString& base, const QString& tabela, const QString& indice,
                         const QString& colunas, bool unico) const override
     {
@@ -354,6 +361,21 @@ public:
         return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabelaQualificada, coluna, tipo),
                 QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
                     .arg(tabelaQualificada, coluna, d.NaoNulo ? QStringLiteral("SET") : QStringLiteral("DROP"))};
+    }
+
+    QStringList ProtegerSomenteInsercao(const QString& tabela) const override
+    {
+        const QString t = tabela.toLower();
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION kv_somente_insercao() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'A tabela % só aceita inclusões.', TG_TABLE_NAME; END $$"),
+                QStringLiteral("DROP TRIGGER IF EXISTS tr_%1_sem_alterar ON %1").arg(t),
+                QStringLiteral("CREATE TRIGGER tr_%1_sem_alterar BEFORE UPDATE OR DELETE ON %1 "
+                               "FOR EACH ROW EXECUTE FUNCTION kv_somente_insercao()").arg(t),
+                QStringLiteral("DROP TRIGGER IF EXISTS tr_%1_sem_truncar ON %1").arg(t),
+                QStringLiteral("CREATE TRIGGER tr_%1_sem_truncar BEFORE TRUNCATE ON %1 "
+                               "FOR EACH STATEMENT EXECUTE FUNCTION kv_somente_insercao()").arg(t),
+                // Logins other than the owner only read and add (the owner keeps the triggers above).
+                QStringLiteral("REVOKE UPDATE, DELETE, TRUNCATE ON %1 FROM PUBLIC").arg(t)};
     }
 
     QString CriarIndice(const QString& base, const QString& tabela, const QString& indice,

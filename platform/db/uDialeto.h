@@ -46,6 +46,10 @@ public:
     virtual QString CriarIndice(const QString& base, const QString& tabela, const QString& indice,
                                 const QString& colunas, bool unico) const = 0;
 
+    // Statements (idempotent) that keep a table's rows from ever being changed or deleted:
+    // it only takes inserts.
+    virtual QStringList ProtegerSomenteInsercao(const QString& tabela) const = 0;
+
     // --- introspection (base is "KV_Principal" or "KV_Imagens") ---------------------
     virtual bool ExisteTabela(QSqlDatabase& db, const QString& base, const QString& tabela) const = 0;
     virtual bool ExisteColuna(QSqlDatabase& db, const QString& base, const QString& tabela,

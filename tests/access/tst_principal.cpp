@@ -42,6 +42,8 @@ const QList<QPair<QString, QString>> Guardas{
     {QStringLiteral("TF_Contas_ReceberRecebidas"), QString()},
     {QStringLiteral("TFrmChat"), QString()},
     {QStringLiteral("TFrmGravaAtualizacoes"), QStringLiteral("Administrador")},
+    {QStringLiteral("TF_CopiaSeguranca"), QStringLiteral("Administrador")},
+    {QStringLiteral("TF_Acessos_Prontuario"), QStringLiteral("Administrador")},
 };
 } // namespace
 

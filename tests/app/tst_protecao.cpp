@@ -1,0 +1,278 @@
+#include "app/uConfig.h"
+#include "app/uCopiaSeguranca.h"
+#include "app/uLogAcesso.h"
+#include "app/uParametrosSql.h"
+#include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
+#include "platform/db/uTransacao.h"
+#include "schema/uGerenciadorTabela.h"
+#include "tests/support/uBancoTeste.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+class TstProtecao : public QObject {
+    Q_OBJECT
+    TBancoTeste Banco;
+    TParametrosSQL Sessao;
+    QTemporaryDir Pasta;
+
+    TConexao& C() { return Banco.Conexao(); }
+    int Inteiro(const QString& sql)
+    {
+        TConsulta q(C(), sql);
+        return q.Abrir() ? q.Valor(0).toInt() : -1;
+    }
+    static void Corromper(const QString& arquivo)
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(f.size() / 2);
+        f.putChar(char(c ^ 0x55));
+    }
+    // The restored copy, reached like the program would once Config.ini points at it.
+    int ContarNaRestaurada(const CopiaBanco::TDestino& destino, const QString& sql)
+    {
+        TConexao restaurada(destino.Config);
+        if (!restaurada.Conectado())
+            return -2;
+        restaurada.UsarBase(QStringLiteral("KV_Principal"));
+        TConsulta q(restaurada, sql);
+        return q.Abrir() ? q.Valor(0).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QUELVORA_EXIGIR_BANCO(Banco);
+        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        TGerenciadorTabela(C()).CriarTabelasImagens(QStringLiteral("KV_Imagens"), QDateTime::currentDateTime());
+        C().Executar(QStringLiteral("INSERT INTO KV_Clinica_Parametros (Obrigar_Queixas) VALUES (0)"));
+        Sessao.FOrdem_Usuario = QStringLiteral("3");
+        Sessao.FNome_Micro = QStringLiteral("RECEPCAO-1");
+        TConsulta(C(), QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (1, 'MARIA DA SILVA')")).Executar();
+    }
+
+    // Rows are only added: the database itself refuses to change or delete them.
+    void logSoAceitaInclusoes()
+    {
+        TLogAcesso log(C(), Sessao);
+        const int paciente = Inteiro(QStringLiteral("SELECT Ordem FROM KV_Clinica_Paciente WHERE Codigo = 1"));
+        QVERIFY(log.Registrar(paciente, TLogAcesso::Abrir, QStringLiteral("Cadastro de Paciente")));
+        QVERIFY(log.Registrar(paciente, TLogAcesso::Imprimir, QStringLiteral("Consulta"), 77));
+        QVERIFY(log.Registrar(999, TLogAcesso::Abrir, QStringLiteral("Histórico")));
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, C().Executar(QStringLiteral("UPDATE KV_Log_Acesso SET Acao = 'x'")));
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, C().Executar(QStringLiteral("DELETE FROM KV_Log_Acesso")));
+        QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso")), 3);
+
+        const auto deMaria = TLogAcesso::Consultar(C(), paciente, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(deMaria.size(), 2);
+        QCOMPARE(deMaria[0].Paciente, QStringLiteral("MARIA DA SILVA"));
+        QCOMPARE(deMaria[0].Estacao, QStringLiteral("RECEPCAO-1"));
+        QCOMPARE(deMaria[1].Acao, TLogAcesso::Imprimir);
+        QCOMPARE(deMaria[1].OrdemConsulta, 77);
+        QCOMPARE(TLogAcesso::Consultar(C(), -1, QDate::currentDate(), QDate::currentDate()).size(), 3);
+        QVERIFY(TLogAcesso::Consultar(C(), paciente, QDate::currentDate().addDays(1), QDate::currentDate().addDays(2)).isEmpty());
+    }
+
+    // A failed write never stops the action: it is reported, kept and written with the next.
+    void falhaDoLogNaoInterrompe()
+    {
+        TLogAcesso log(C(), Sessao);
+        QStringList falhas;
+        log.Falha = [&](const QString& e) { falhas << e; };
+        const int antes = Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso"));
+        C().Executar(QStringLiteral("ALTER TABLE KV_Log_Acesso RENAME TO KV_Log_Acesso_Fora"));
+        QVERIFY(!log.Registrar(1, TLogAcesso::Abrir, QStringLiteral("Consulta")));
+        QCOMPARE(log.Pendentes(), 1);
+        QVERIFY(!falhas.last().isEmpty());
+        C().Executar(QStringLiteral("ALTER TABLE KV_Log_Acesso_Fora RENAME TO KV_Log_Acesso"));
+        QVERIFY(log.Registrar(1, TLogAcesso::Abrir, QStringLiteral("Histórico")));
+        QCOMPARE(log.Pendentes(), 0);
+        QVERIFY(falhas.last().isEmpty());
+        QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso")), antes + 2);
+    }
+
+    // A copy restores into a new place, with the current data untouched.
+    void copiaERestauracao()
+    {
+        TCopiaSeguranca copia(C(), QStringLiteral("1.0.9.5"));
+        const QString destino = Pasta.filePath(QStringLiteral("Backup"));
+        const auto r = copia.Copiar(destino, 30);
+        QVERIFY2(r.Ok(), qPrintable(r.Erro));
+        QCOMPARE(TCopiaSeguranca::Listar(destino).size(), 1);
+        QVERIFY(TCopiaSeguranca::Verificar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5")).isEmpty());
+        TConsulta(C(), QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (2, 'DEPOIS DA COPIA')")).Executar();
+
+        const auto restaurada = TCopiaSeguranca::Restaurar(TCopiaSeguranca::PastaDaCopia(r.Pasta + QStringLiteral("/copia.ini")),
+                                                           C().Config(), QStringLiteral("1.0.9.5"),
+                                                           QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        QCOMPARE(ContarNaRestaurada(restaurada, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente")), 1);
+        QCOMPARE(ContarNaRestaurada(restaurada, QStringLiteral("SELECT COUNT(*) FROM KV_Imagens.KV_Clinica_Digitalizacao")), 0);
+        QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente")), 2);
+        // The same moment again never overwrites the first restoration.
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5"),
+                                                                        QDateTime(QDate(2026, 12, 14), QTime(10, 30))));
+
+        const QString arquivoConfig = Pasta.filePath(QStringLiteral("Config.ini"));
+        TConfigIni original;
+        original.Servidor = C().Config().Servidor;
+        original.Banco = C().Config().Banco;
+        original.Usuario = QStringLiteral("postgres");
+        QVERIFY(original.Escrever(arquivoConfig));
+        QVERIFY(ApontarConfig(arquivoConfig, restaurada));
+        TConfigIni relida;
+        QVERIFY(TConfigIni::Ler(arquivoConfig, relida));
+        const TConfigBanco lida = relida.ParaBanco(C().Config().RaizDados);
+        QCOMPARE(lida.Servidor, restaurada.Config.Servidor);
+        QCOMPARE(lida.SufixoBase, restaurada.Config.SufixoBase);
+        TBancoTeste::ApagarBases(restaurada.Config);
+        C().Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente WHERE Codigo = 2"));
+    }
+
+    // An interrupted copy leaves nothing that looks complete.
+    void copiaInterrompida_data()
+    {
+        QTest::addColumn<QString>("passo");
+        QTest::newRow("depois-dos-arquivos") << QStringLiteral("arquivos");
+        QTest::newRow("depois-do-manifesto") << QStringLiteral("manifesto");
+    }
+    void copiaInterrompida()
+    {
+        QFETCH(QString, passo);
+        QTemporaryDir destino;
+        TCopiaSeguranca copia(C(), QStringLiteral("1.0.9.5"));
+        copia.Passo = [passo](const QString& p) {
+            if (p == passo)
+                throw std::runtime_error("interrompida");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, copia.Copiar(destino.path(), 30));
+        QVERIFY(TCopiaSeguranca::Listar(destino.path()).isEmpty());
+        QVERIFY(QDir(destino.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void copiaDanificadaERecusada_data()
+    {
+        QTest::addColumn<QString>("dano");
+        QTest::newRow("byte-alterado") << QStringLiteral("byte");
+        QTest::newRow("sem-manifesto") << QStringLiteral("manifesto");
+        QTest::newRow("versao-mais-nova") << QStringLiteral("versao");
+        QTest::newRow("outro-banco") << QStringLiteral("motor");
+        QTest::newRow("pasta-parcial") << QStringLiteral("parcial");
+    }
+    void copiaDanificadaERecusada()
+    {
+        QFETCH(QString, dano);
+        QTemporaryDir destino;
+        auto r = TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 30);
+        QVERIFY(r.Ok());
+        const QString manifesto = QDir(r.Pasta).filePath(TCopiaSeguranca::Manifesto);
+        QString versaoPrograma = QStringLiteral("1.0.9.5");
+        if (dano == u"byte") {
+            const QStringList arquivos = QDir(r.Pasta).entryList({QStringLiteral("*.db"), QStringLiteral("*.dump")}, QDir::Files);
+            Corromper(QDir(r.Pasta).filePath(arquivos.first()));
+        } else if (dano == u"manifesto") {
+            QFile::remove(manifesto);
+        } else if (dano == u"versao") {
+            versaoPrograma = QStringLiteral("1.0.9.4");
+        } else if (dano == u"motor") {
+            QSettings s(manifesto, QSettings::IniFormat);
+            s.setValue(QStringLiteral("COPIA/Motor"), C().Config().Motor() == TMotor::SQLite ? "POSTGRESQL" : "SQLITE");
+        } else {
+            QVERIFY(QDir().rename(r.Pasta, r.Pasta + QStringLiteral(".parcial")));
+            r.Pasta += QStringLiteral(".parcial");
+        }
+        QVERIFY(!TCopiaSeguranca::Verificar(r.Pasta, C().Config(), versaoPrograma).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), versaoPrograma,
+                                                                        QDateTime::currentDateTime()));
+    }
+
+    void poda()
+    {
+        QTemporaryDir destino;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 2).Ok());
+        const auto copias = TCopiaSeguranca::Listar(destino.path());
+        QCOMPARE(copias.size(), 2);
+        QVERIFY(copias[0].Pasta > copias[1].Pasta);
+    }
+
+    // A copy taken while another connection writes pairs of rows in transactions holds
+    // every pair whole or not at all.
+    void copiaDuranteEscritas()
+    {
+        std::atomic<bool> parar{false};
+        std::atomic<int> escritos{0};
+        const TConfigBanco config = C().Config();
+        QString falhaEscritor;
+        std::thread escritor([&] {
+            try {
+                TConexao outra(config);
+                outra.UsarBase(QStringLiteral("KV_Principal"));
+                while (!parar) {
+                    TTransacao t(outra);
+                    TConsulta(outra, QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (-1, 'PAR')")).Executar();
+                    TConsulta(outra, QStringLiteral("INSERT INTO KV_Registro_Backup (Numero) VALUES (-1)")).Executar();
+                    t.Confirmar();
+                    ++escritos;
+                }
+            } catch (const TErroBanco& e) {
+                falhaEscritor = e.Mensagem();
+            }
+        });
+        QTest::qWait(100);
+        QTemporaryDir destino;
+        const auto r = TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 30);
+        QTest::qWait(50);
+        parar = true;
+        escritor.join();
+        QVERIFY2(r.Ok(), qPrintable(r.Erro));
+        QVERIFY2(falhaEscritor.isEmpty(), qPrintable(falhaEscritor));
+        QVERIFY(escritos > 0);
+        const auto restaurada = TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5"),
+                                                           QDateTime(QDate(2026, 12, 14), QTime(11, 0)));
+        const int pacientes = ContarNaRestaurada(restaurada, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente WHERE Codigo = -1"));
+        const int registros = ContarNaRestaurada(restaurada, QStringLiteral("SELECT COUNT(*) FROM KV_Registro_Backup WHERE Numero = -1"));
+        QCOMPARE(pacientes, registros);
+        QVERIFY(pacientes >= 0);
+        C().Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente WHERE Codigo = -1"));
+        TBancoTeste::ApagarBases(restaurada.Config);
+    }
+
+    void copiaDiaria_data()
+    {
+        QTest::addColumn<QString>("estacao");
+        QTest::addColumn<int>("hora");
+        QTest::addColumn<QTime>("agora");
+        QTest::addColumn<bool>("feitaHoje");
+        QTest::addColumn<bool>("devida");
+        QTest::newRow("na-hora") << "RECEPCAO-1" << 22 << QTime(22, 0) << false << true;
+        QTest::newRow("depois-da-hora") << "recepcao-1" << 22 << QTime(23, 30) << false << true;
+        QTest::newRow("antes-da-hora") << "RECEPCAO-1" << 22 << QTime(21, 59) << false << false;
+        QTest::newRow("ja-feita") << "RECEPCAO-1" << 22 << QTime(22, 5) << true << false;
+        QTest::newRow("outra-estacao") << "SERVIDOR" << 22 << QTime(22, 0) << false << false;
+        QTest::newRow("sem-hora") << "RECEPCAO-1" << -1 << QTime(22, 0) << false << false;
+    }
+    void copiaDiaria()
+    {
+        QFETCH(QString, estacao);
+        QFETCH(int, hora);
+        QFETCH(QTime, agora);
+        QFETCH(bool, feitaHoje);
+        QFETCH(bool, devida);
+        const QDateTime momento(QDate(2026, 12, 14), agora);
+        QList<TCopiaSeguranca::TCopia> feitas{{QStringLiteral("x"), momento.addDays(-1), {}, {}}};
+        if (feitaHoje)
+            feitas.prepend({QStringLiteral("y"), QDateTime(momento.date(), QTime(22, 1)), {}, {}});
+        QCOMPARE(CopiaDiariaDevida(estacao, QStringLiteral("RECEPCAO-1"), hora, momento, feitas), devida);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstProtecao)
+#include "tst_protecao.moc"
