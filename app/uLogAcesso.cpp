@@ -31,6 +31,20 @@ bool TLogAcesso::Registrar(int ordemPaciente, const QString& acao, const QString
     return true;
 }
 
+bool TLogAcesso::RegistrarConsulta(int ordemConsulta, const QString& acao, const QString& tela)
+{
+    int paciente = -1;
+    try {
+        TConsulta q(FConexao, QStringLiteral("SELECT Ordem_Paciente FROM KV_Clinica_Consulta WHERE Ordem = :ordem"));
+        q.Param(QStringLiteral("ordem"), ordemConsulta);
+        if (q.Abrir())
+            paciente = q.Inteiro(QStringLiteral("Ordem_Paciente"));
+    } catch (const TErroBanco&) {
+        // The row still records the consultation; Registrar reports the failure.
+    }
+    return Registrar(paciente, acao, tela, ordemConsulta);
+}
+
 void TLogAcesso::Gravar(const TPendente& p, bool horaDoServidor)
 {
     const QString quando = horaDoServidor ? FConexao.Dialeto().AgoraServidor() : QStringLiteral(":quando");

@@ -25,6 +25,8 @@ public:
 
     // Records one access; false when it (or an earlier one) is still waiting to be written.
     bool Registrar(int ordemPaciente, const QString& acao, const QString& tela, int ordemConsulta = -1);
+    // The same for a consultation's patient (printing a prescription names only the consultation).
+    bool RegistrarConsulta(int ordemConsulta, const QString& acao, const QString& tela);
     int Pendentes() const { return int(FPendentes.size()); }
 
     // Told of each failure (for the status bar); empty when it writes again.

@@ -1,5 +1,6 @@
 #include "U_Consulta.h"
 
+#include "app/uLogAcesso.h"
 #include "U_ConsultaPrescricao.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
@@ -654,6 +655,8 @@ void TF_Consulta::Selecionar(int lista, int linha)
     Prescricao->Configurar(FConsulta, false, feita);
     if (feita)
         Prescricao->Carregar();
+    if (FContexto.Log)
+        FContexto.Log->Registrar(FPaciente, TLogAcesso::Abrir, QStringLiteral("Consulta"), FConsulta);
 }
 
 void TF_Consulta::MostrarDadosPaciente()

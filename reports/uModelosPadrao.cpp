@@ -512,6 +512,37 @@ ORDER BY DIA_DE(P.Data_Nascimento), P.Nome)")}};
     return m;
 }
 
+TModeloRelatorio AcessosProntuario()
+{
+    TModeloRelatorio m = Lista(QStringLiteral("Acessos ao Prontuário"));
+    m.Parametros = ParametrosSessao();
+    m.Parametros << P{QStringLiteral("Ordem_Paciente"), QStringLiteral("inteiro"), QStringLiteral("-1")}
+                 << Pergunta(QStringLiteral("Data_Inicial"), QStringLiteral("data"), QStringLiteral("inicio_mes"), QStringLiteral("Data inicial"))
+                 << Pergunta(QStringLiteral("Data_Final"), QStringLiteral("data"), QStringLiteral("hoje"), QStringLiteral("Data final"));
+    m.Fontes = {{QStringLiteral("Acessos"), QStringLiteral(R"(SELECT L.Data_Hora, COALESCE(U.Nome, '') AS Usuario, COALESCE(L.Estacao, '') AS Estacao,
+  COALESCE(P.Nome, '') AS Paciente, L.Acao, L.Tela
+FROM KV_Log_Acesso L
+LEFT JOIN KV_Clinica_Usuario U ON U.Ordem = L.Ordem_Usuario
+LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = L.Ordem_Paciente
+WHERE (:Ordem_Paciente = -1 OR L.Ordem_Paciente = :Ordem_Paciente)
+  AND DATA_DE(L.Data_Hora) BETWEEN :Data_Inicial AND :Data_Final
+ORDER BY P.Nome, L.Data_Hora, L.Ordem)")}};
+    const QList<TColuna> colunas{{17, QStringLiteral("Data/Hora"), QStringLiteral("[Acessos.Data_Hora|data:dd/MM/yyyy HH:mm]"), QStringLiteral("center")},
+                                 {25, QStringLiteral("Usuário"), QStringLiteral("[Acessos.Usuario]")},
+                                 {16, QStringLiteral("Estação"), QStringLiteral("[Acessos.Estacao]")},
+                                 {12, QStringLiteral("Ação"), QStringLiteral("[Acessos.Acao]")},
+                                 {30, QStringLiteral("Tela"), QStringLiteral("[Acessos.Tela]")}};
+    m.CabecalhoPagina.Html = CabecalhoLista(QStringLiteral("Acessos ao Prontuário"),
+                                            QStringLiteral("Período: <b>[:Data_Inicial|data]</b> a <b>[:Data_Final|data]</b>"), colunas);
+    m.FonteDetalhe = QStringLiteral("Acessos");
+    m.Detalhe.Html = Linha(colunas, false);
+    m.CampoGrupo = QStringLiteral("Paciente");
+    m.CabecalhoGrupo.Html = Par(Span(QStringLiteral("Paciente: [Acessos.Paciente]"), 10, true, Azul), QStringLiteral("left"), 6, 1);
+    m.RodapeRelatorio.Html = Par(Span(QStringLiteral("[Contagem(Acessos)] acessos"), 10, true, Azul), QStringLiteral("right"), 6, 0);
+    m.RodapePagina.Html = RodapeLista();
+    return m;
+}
+
 } // namespace
 
 QList<TModeloPadrao> ModelosPadrao(const QString& pasta)
@@ -530,6 +561,7 @@ QList<TModeloPadrao> ModelosPadrao(const QString& pasta)
         add(ContasReceber());
         add(ConsultasPorProfissional());
         add(Aniversariantes());
+        add(AcessosProntuario());
     }
     return l;
 }

@@ -1,5 +1,6 @@
 #include "U_Digitalizacao.h"
 
+#include "app/uLogAcesso.h"
 #include "U_AreaImagem.h"
 #include "U_Digitalizar.h"
 #include "U_VisualizarImagem.h"
@@ -546,6 +547,8 @@ void TF_Digitalizacao::AbrirEntrada(int linha)
     FArea->DefinirImagem(e->Imagem);
     PnlProfissionais->hide();
     MostrarEmEdicao(false);
+    if (FContexto.Log)
+        FContexto.Log->Registrar(FOrdemPaciente, TLogAcesso::Abrir, QStringLiteral("Digitalização"));
 }
 
 void TF_Digitalizacao::ImgExcluirRegistroClick()

@@ -75,6 +75,9 @@ private slots:
                                   " VALUES ('R', :u, :p, 1, 'TRATAMENTO CARDIOLÓGICO', 1, 1, :d, :d, :v, 2, 3)"),
                    {{QStringLiteral("u"), unidade}, {QStringLiteral("p"), paciente}, {QStringLiteral("d"), QDateTime(hoje, QTime(0, 0))},
                     {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(98765))}});
+        F.Executar(QStringLiteral("INSERT INTO KV_Log_Acesso (Ordem_Usuario, Estacao, Ordem_Paciente, Acao, Tela, Ordem_Consulta)"
+                                  " VALUES (-1, 'CONSULTORIO-2', :p, 'Imprimir', 'App_Quelvora/Modelo1', :c)"),
+                   {{QStringLiteral("p"), paciente}, {QStringLiteral("c"), FConsulta}});
     }
 
     // Preparing again (the explorer opened twice) adds no folder and no template, and a
@@ -84,7 +87,7 @@ private slots:
         TArmazemRelatorios armazem(F.C());
         QCOMPARE(Itens(TArmazemRelatorios::PastaPrincipal), 3);
         QCOMPARE(Itens(TArmazemRelatorios::PastaAtendimento), 2);
-        QCOMPARE(Itens(TArmazemRelatorios::PastaRelatorios), 4);
+        QCOMPARE(Itens(TArmazemRelatorios::PastaRelatorios), 5);
         const auto modelo1 = armazem.ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
         QVERIFY(modelo1);
         armazem.Gravar(modelo1->Id, TModeloPadrao{}.Modelo.ParaBytes());
@@ -104,7 +107,7 @@ private slots:
         QVERIFY(armazem.Template(armazem.Itens(pasta).value(0).Id).isEmpty());
         for (const auto& item : armazem.Itens(pasta))
             armazem.Restaurar(item.Id);
-        QCOMPARE(armazem.Itens(pasta, false).size(), 4);
+        QCOMPARE(armazem.Itens(pasta, false).size(), 5);
     }
 
     void imprimeDocumento_data()
@@ -187,6 +190,13 @@ private slots:
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Aniversariantes do Mês") << mes
             << QStringList{QStringLiteral("JOSÉ DA SILVA ARAÚJO"), QStringLiteral("01/%1/1980").arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0')),
                            QStringLiteral("1 aniversariantes")}
+            << QStringList{QStringLiteral("MARIA APARECIDA")};
+        QVariantMap acessos = periodo;
+        acessos.insert(QStringLiteral("Ordem_Paciente"), -1);
+        QTest::newRow("acessos ao prontuário")
+            << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Acessos ao Prontuário") << acessos
+            << QStringList{QStringLiteral("Acessos ao Prontuário"), QStringLiteral("Paciente: JOSÉ DA SILVA ARAÚJO"),
+                           QStringLiteral("CONSULTORIO-2"), QStringLiteral("App_Quelvora/Modelo1"), QStringLiteral("1 acessos")}
             << QStringList{QStringLiteral("MARIA APARECIDA")};
     }
     void imprimeDocumento()
