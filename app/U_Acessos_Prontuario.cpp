@@ -7,7 +7,13 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
 
+#include "uConfig.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFormLayout>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -56,6 +62,9 @@ TF_Acessos_Prontuario::TF_Acessos_Prontuario(TContexto& contexto, QWidget* paren
     BtnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
     filtros->addWidget(BtnImprimir);
+    BtnExportar = new QPushButton(QStringLiteral("Exportar"), this);
+    BtnExportar->setObjectName(QStringLiteral("BtnExportar"));
+    filtros->addWidget(BtnExportar);
     filtros->addStretch();
     layout->addLayout(filtros);
 
@@ -73,6 +82,8 @@ TF_Acessos_Prontuario::TF_Acessos_Prontuario(TContexto& contexto, QWidget* paren
     connect(EdtCodPaciente, &QLineEdit::editingFinished, this, &TF_Acessos_Prontuario::EdtCodPacienteExit);
     connect(BtnBuscar, &QPushButton::clicked, this, &TF_Acessos_Prontuario::Buscar);
     connect(BtnImprimir, &QPushButton::clicked, this, &TF_Acessos_Prontuario::Imprimir);
+    connect(BtnExportar, &QPushButton::clicked, this, &TF_Acessos_Prontuario::Exportar);
+    AbrirArquivo = [](const QString& arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
 }
 
 void TF_Acessos_Prontuario::EdtCodPacienteExit()
@@ -112,8 +123,11 @@ void TF_Acessos_Prontuario::Buscar()
         return;
     }
     GrdAcessos->setRowCount(int(acessos.size()));
+    FLinhas.clear();
     for (int i = 0; i < acessos.size(); ++i) {
         const auto& a = acessos[i];
+        FLinhas.append({a.DataHora, a.Usuario, a.Estacao, a.Paciente, a.Acao, a.Tela,
+                        a.OrdemConsulta > 0 ? QVariant(a.OrdemConsulta) : QVariant()});
         const QStringList textos{a.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.Usuario, a.Estacao, a.Paciente,
                                  a.Acao, a.Tela, a.OrdemConsulta > 0 ? QString::number(a.OrdemConsulta) : QString()};
         for (int c = 0; c < textos.size(); ++c)
@@ -134,4 +148,31 @@ void TF_Acessos_Prontuario::Imprimir()
                                  {{QStringLiteral("Ordem_Paciente"), OrdemPaciente()},
                                   {QStringLiteral("Data_Inicial"), DtInicial->date()},
                                   {QStringLiteral("Data_Final"), DtFinal->date()}});
+}
+
+void TF_Acessos_Prontuario::Exportar()
+{
+    if (FLinhas.isEmpty()) {
+        Dialogos().Aviso(QStringLiteral("Nada para exportar: faça a busca primeiro."));
+        return;
+    }
+    if (!ExportarPlanilha) {
+        Dialogos().Aviso(QStringLiteral("Exportação não disponível nesta versão."));
+        return;
+    }
+    QStringList colunas;
+    for (int c = 0; c < GrdAcessos->columnCount(); ++c)
+        colunas << GrdAcessos->horizontalHeaderItem(c)->text();
+    const QString arquivo = QDir(RaizDados()).filePath(QStringLiteral("Acessos_Prontuario_%1.xlsx")
+                                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+    const QString erro = ExportarPlanilha(arquivo, colunas, FLinhas);
+    if (!erro.isEmpty()) {
+        Dialogos().Erro(QStringLiteral("Não foi possível exportar: ") + erro);
+        return;
+    }
+    // The export is itself an access to the chosen patient's record.
+    if (FContexto.Log && OrdemPaciente() > 0)
+        FContexto.Log->Registrar(OrdemPaciente(), TLogAcesso::Exportar, QStringLiteral("Acessos ao Prontuário"));
+    if (AbrirArquivo)
+        AbrirArquivo(arquivo);
 }

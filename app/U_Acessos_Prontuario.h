@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVector>
 #include <QWidget>
+#include <functional>
 
 // "Acessos ao Prontuário": who opened, printed or exported a patient's records, when and
 // where, in a period. Administrators only.
@@ -19,6 +21,13 @@ public:
     void EdtCodPacienteExit();
     void Buscar();
     void Imprimir();
+    void Exportar();
+
+    // Writes rows to an .xlsx file; the reason when it could not. Set by the program.
+    std::function<QString(const QString& arquivo, const QStringList& colunas, const QList<QVector<QVariant>>& linhas)>
+        ExportarPlanilha;
+    // Opens the written file with the desktop's application.
+    std::function<void(const QString& arquivo)> AbrirArquivo;
 
     QLineEdit* EdtCodPaciente;
     QLabel* LblNomePaciente;
@@ -26,9 +35,11 @@ public:
     QDateEdit* DtFinal;
     QPushButton* BtnBuscar;
     QPushButton* BtnImprimir;
+    QPushButton* BtnExportar;
     QTableWidget* GrdAcessos;
 
 private:
     int OrdemPaciente() const { return LblNomePaciente->property("Tag").toInt(); }
+    QList<QVector<QVariant>> FLinhas;
     TContexto& FContexto;
 };

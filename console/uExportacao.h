@@ -29,6 +29,25 @@ private:
     int FLinha = 0;
 };
 
+// Rows a screen already holds.
+class TFonteLista final : public TFonteLinhas {
+public:
+    TFonteLista(QStringList colunas, QList<QVector<QVariant>> linhas)
+        : FColunas(std::move(colunas)), FLinhas(std::move(linhas)) {}
+    QStringList Colunas() const override { return FColunas; }
+    bool Proxima(QVector<QVariant>& linha) override
+    {
+        if (FLinha >= FLinhas.size())
+            return false;
+        linha = FLinhas.at(FLinha++);
+        return true;
+    }
+private:
+    QStringList FColunas;
+    QList<QVector<QVariant>> FLinhas;
+    qsizetype FLinha = 0;
+};
+
 // The rows of an open forward-only query.
 class TFonteConsulta final : public TFonteLinhas {
 public:

@@ -1,6 +1,7 @@
 #include "U_Consulta.h"
 
 #include "app/uLogAcesso.h"
+#include "app/u_Principal.h"
 #include "U_ConsultaPrescricao.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
@@ -259,7 +260,10 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
     // The history, scanning and chat screens come later.
     ImgExibirHistorico->hide();
     ImgExibirDigitalizacoes->hide();
-    ImgChat->hide();
+    connect(ImgChat, &QToolButton::clicked, this, [this] {
+        if (FContexto.Principal)
+            FContexto.Principal->AbrirTela(QStringLiteral("TFrmChat"));
+    });
     connect(ImgChamarPaciente, &QToolButton::clicked, this, &TF_Consulta::ChamarPaciente);
     connect(ImgIniciarConsulta, &QToolButton::clicked, this, &TF_Consulta::IniciarOuFinalizar);
     connect(ImgCancelar, &QToolButton::clicked, this, [this] { Cancelar(); });

@@ -10,6 +10,7 @@
 #include "app/u_Principal.h"
 // --- console ---
 #include "console/U_ComandoBanco.h"
+#include "console/uExportacao.h"
 
 #include <QStatusBar>
 // --- access ---
@@ -84,7 +85,15 @@ void RegistrarTelas(TF_Principal& principal)
         return tela;
     });
     Registrar<TF_CopiaSeguranca>(principal, "TF_CopiaSeguranca");
-    Registrar<TF_Acessos_Prontuario>(principal, "TF_Acessos_Prontuario");
+    principal.RegistrarTela(QStringLiteral("TF_Acessos_Prontuario"), [](TContexto& c) -> QWidget* {
+        auto* tela = new TF_Acessos_Prontuario(c);
+        tela->ExportarPlanilha = [](const QString& arquivo, const QStringList& colunas, const QList<QVector<QVariant>>& linhas) {
+            TFonteLista fonte(colunas, linhas);
+            const TResultadoExportacao r = Exportacao::Planilha(fonte, arquivo);
+            return r.Ok ? QString() : r.Erro;
+        };
+        return tela;
+    });
     new TCopiaDiaria(principal.Contexto(), &principal);
     auto* log = new TLogAcesso(principal.Contexto().Conexao, principal.Contexto().Sessao);
     log->Falha = [&principal](const QString& erro) {
