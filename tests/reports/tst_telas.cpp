@@ -63,6 +63,10 @@ private slots:
         QCOMPARE(painel.Lista()->item(0)->text(), QStringLiteral("Movimento de Caixa"));
 
         const auto itens = Armazem().Itens(PastaRelatorios());
+        // A template that asks two dates.
+        const auto periodo = std::find_if(itens.begin(), itens.end(),
+                                          [](const auto& i) { return i.Nome == u"Consultas por Profissional"; });
+        QVERIFY(periodo != itens.end() && periodo != itens.begin());
         Armazem().Excluir(itens[0].Id);
         QVERIFY(painel.Mostrar());
         QCOMPARE(painel.Lista()->count(), 5);
@@ -72,11 +76,11 @@ private slots:
         // A live one previews (its asked parameters answered by the dialogs).
         for (int i = 0; i < 3; ++i)
             D->ResponderEntrada(std::nullopt);
-        QCOMPARE(ExibeRelatorio(C(), QString::number(itens[1].Id)), nullptr);   // cancelled at the first question
+        QCOMPARE(ExibeRelatorio(C(), QString::number(periodo->Id)), nullptr);   // cancelled at the first question
         D->Limpar();
         D->ResponderEntrada(QStringLiteral("01/01/2020"));
         D->ResponderEntrada(QStringLiteral("31/12/2030"));
-        auto* previa = ExibeRelatorio(C(), QString::number(itens[1].Id));
+        auto* previa = ExibeRelatorio(C(), QString::number(periodo->Id));
         QVERIFY2(previa, qPrintable(D->Textos().join(u'\n')));
         QVERIFY(previa->Paginas() >= 1);
         Fechar(previa);
