@@ -1,6 +1,6 @@
 # Throw-away certificate authority and professional certificates, made with the openssl
 # command in the folder $1: ac.pem, profissional.p12 (senha "segredo"), vencido.p12,
-# sem-chave.p12 (the certificate only).
+# sem-chave.p12 (the certificate only), outro.p12 (another professional, same password).
 fazer_certificados() {
   local d=$1
   mkdir -p "$d/ac-db"
@@ -31,10 +31,16 @@ CNF
     -subj "/CN=AC Teste Quelvora" -addext "basicConstraints=critical,CA:TRUE" \
     -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null || return 1
   local nome
-  for nome in profissional vencido; do
+  for nome in profissional vencido outro; do
+    local cn="DRA ANA TESTE:12345678909"
+    [ $nome = outro ] && cn="DR OUTRO TESTE:98765432100"
     openssl req -new -newkey rsa:2048 -nodes -keyout "$d/$nome.key" -out "$d/$nome.csr" \
-      -subj "/CN=DRA ANA TESTE:12345678909" 2>/dev/null || return 1
+      -subj "/CN=$cn" 2>/dev/null || return 1
   done
+  openssl ca -batch -config "$d/ac.cnf" -cert "$d/ac.pem" -keyfile "$d/ac.key" -in "$d/outro.csr" \
+    -out "$d/outro.pem" -days 10 -notext 2>/dev/null || return 1
+  openssl pkcs12 -export -inkey "$d/outro.key" -in "$d/outro.pem" -certfile "$d/ac.pem" \
+    -out "$d/outro.p12" -passout pass:segredo || return 1
   openssl ca -batch -config "$d/ac.cnf" -cert "$d/ac.pem" -keyfile "$d/ac.key" -in "$d/profissional.csr" \
     -out "$d/profissional.pem" -days 10 -notext 2>/dev/null || return 1
   openssl ca -batch -config "$d/ac.cnf" -cert "$d/ac.pem" -keyfile "$d/ac.key" -in "$d/vencido.csr" \
