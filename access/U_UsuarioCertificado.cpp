@@ -16,7 +16,6 @@ void TF_Usuarios::MontarCertificado(QGridLayout* prof, int linha)
     BtnCertificadoDigital->setObjectName(QStringLiteral("BtnCertificadoDigital"));
     LblCertificadoDigital = new QLabel(GpBoxProfissional);
     LblCertificadoDigital->setObjectName(QStringLiteral("LblCertificadoDigital"));
-    LblCertificadoDigital->setWordWrap(true);
     LblCertificadoDigital->setTextInteractionFlags(Qt::TextSelectableByMouse);
     prof->addWidget(BtnCertificadoDigital, linha, 0);
     prof->addWidget(LblCertificadoDigital, linha, 1, 1, 3);
@@ -25,6 +24,7 @@ void TF_Usuarios::MontarCertificado(QGridLayout* prof, int linha)
 
 void TF_Usuarios::MostrarCertificado()
 {
+    LblCertificadoDigital->setToolTip(QString());
     if (FOrdem < 0) {
         LblCertificadoDigital->setText(QStringLiteral("Nenhum certificado."));
         return;
@@ -37,13 +37,15 @@ void TF_Usuarios::MostrarCertificado()
         }
         const TDadosCertificado& d = guardado->Dados;
         const QString formato = QStringLiteral("dd/MM/yyyy");
-        LblCertificadoDigital->setText(QStringLiteral("%1\nEmissor: %2\nVálido de %3 até %4%5")
-                                           .arg(d.Titular, d.Emissor, d.ValidoDe.toLocalTime().toString(formato),
-                                                d.ValidoAte.toLocalTime().toString(formato),
-                                                d.ValidoAte < QDateTime::currentDateTimeUtc()
-                                                    ? QStringLiteral(" (VENCIDO)")
-                                                    : QString()));
-        LblCertificadoDigital->setToolTip(guardado->Arquivo);
+        const bool vencido = d.ValidoAte < QDateTime::currentDateTimeUtc();
+        // One line beside the button; the whole of it in the tip.
+        LblCertificadoDigital->setText(QStringLiteral("%1 — %2 — %3 %4")
+                                           .arg(d.Titular, d.Emissor,
+                                                vencido ? QStringLiteral("VENCIDO em") : QStringLiteral("válido até"),
+                                                d.ValidoAte.toLocalTime().toString(formato)));
+        LblCertificadoDigital->setToolTip(QStringLiteral("Titular: %1\nEmissor: %2\nVálido de %3 até %4\nArquivo: %5")
+                                              .arg(d.Titular, d.Emissor, d.ValidoDe.toLocalTime().toString(formato),
+                                                   d.ValidoAte.toLocalTime().toString(formato), guardado->Arquivo));
     } catch (const TErroAssinatura& e) {
         LblCertificadoDigital->setText(e.Mensagem());
     }

@@ -97,8 +97,8 @@ private slots:
         t.BtnCertificadoDigital->click();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Certificado de DRA ANA TESTE:12345678909 cadastrado."));
         const QString rotulo = t.LblCertificadoDigital->text();
-        QVERIFY2(rotulo.contains(QStringLiteral("DRA ANA TESTE")) && rotulo.contains(QStringLiteral("Emissor: AC Teste Quelvora"))
-                     && rotulo.contains(QStringLiteral("até ")),
+        QVERIFY2(rotulo.contains(QStringLiteral("DRA ANA TESTE")) && rotulo.contains(QStringLiteral("AC Teste Quelvora"))
+                     && rotulo.contains(QStringLiteral("válido até ")),
                  qPrintable(rotulo));
         if (!qEnvironmentVariableIsEmpty("QUELVORA_TELA_PNG"))
             t.grab().save(qEnvironmentVariable("QUELVORA_TELA_PNG"));
