@@ -112,6 +112,11 @@ private slots:
         pagina->Carregar();
         pagina->SelecionarPrescricao(0);
         QVERIFY(pagina->PrescricaoAtual() > 0);
+        if (!qEnvironmentVariableIsEmpty("QUELVORA_TELA_PNG")) {
+            pagina->resize(1000, 560);
+            pagina->show();
+            pagina->grab().save(qEnvironmentVariable("QUELVORA_TELA_PNG").replace(QStringLiteral(".png"), QStringLiteral("-receita.png")));
+        }
 
         // Wrong password: told so, nothing saved, nothing kept.
         dialogos->ResponderEntrada(QStringLiteral("errada"));
