@@ -28,6 +28,10 @@ TF_Usuarios::TF_Usuarios(TContexto contexto, QWidget* parent)
     EscolherArquivoFoto = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Foto"), QString(), QStringLiteral("PNG (*.png)"));
     };
+    EscolherArquivoCertificado = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Certificado Digital"), QString(),
+                                            QStringLiteral("Certificado A1 (*.pfx *.p12)"));
+    };
     MontarPesquisa();
     MontarCadastro();
     MontarHorarios();
@@ -298,6 +302,7 @@ void TF_Usuarios::NovoRegistro()
     for (QComboBox* c : {CBoxEspecialidade, CBoxPreConsulta, CBoxPerfil, CBoxUnidade, CBoxCaixaPadrao})
         Selecionar(c, -1);
     CkBoxRestringirUnidade->setChecked(false);
+    MostrarCertificado();
     edt_Nome->setFocus();
 }
 
@@ -350,6 +355,7 @@ void TF_Usuarios::EditarRegistro(int linha)
     CBoxTipo->setCurrentIndex(u->Tipo);
     MostrarGrupoTipo();
     edt_Valor->setText(u->Valor);
+    MostrarCertificado();
     if (PgCtrlCadastro->currentWidget() == Tab_Caixas)
         AtualizarCaixas();
     else if (PgCtrlCadastro->currentWidget() == Tab_Chat)

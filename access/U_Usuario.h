@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QGridLayout;
 
 // Users and professionals. Tag 0: from the menu. Tag 1: an agenda window registers a
 // new professional (record tab only; after saving it may hand the user back). Tag 100:
@@ -61,6 +62,8 @@ public:
     QLineEdit* edt_CRM;
     QLineEdit* edt_Valor;
     QPushButton* BtnHorariosProfissional;
+    QPushButton* BtnCertificadoDigital;   // "Certificado Digital"
+    QLabel* LblCertificadoDigital;        // holder, issuer and validity of the kept one
     QPushButton* BtnNovo;
     QPushButton* BtnGravar;
     // --- "Permissão Caixas" ---
@@ -92,6 +95,10 @@ public:
 
     // The photo file dialog; tests replace it. Empty: cancelled.
     std::function<QString()> EscolherArquivoFoto;
+    // The certificate file dialog (.pfx/.p12); tests replace it. Empty: cancelled.
+    std::function<QString()> EscolherArquivoCertificado;
+    // Asks for the professional's certificate (file and password) and keeps its public part.
+    void EscolherCertificado();
 
     // Toggles one right of the register on a row of the registers grid (as a double click does).
     void AlternarPermissao(int linha, const QString& permissao);
@@ -118,6 +125,8 @@ private:
     bool DevolverParaAgenda(const QString& codigo, const QString& nome, int ordem);
     void AbrirCadastro(const QString& classe);
     void CarregarFoto();
+    void MontarCertificado(QGridLayout* prof, int linha);
+    void MostrarCertificado();
     void MostrarFoto(const QImage& foto);
     void AbrirHorarios(int ordemUsuario);
     void VoltarDosHorarios(QWidget* aba);

@@ -101,6 +101,7 @@ QWidget* TF_Usuarios::MontarBasicos()
     prof->addWidget(new QLabel(QStringLiteral("Valor da Consulta"), GpBoxProfissional), 5, 0);
     prof->addWidget(edt_Valor, 5, 1);
     prof->addWidget(BtnHorariosProfissional, 5, 2, 1, 2);
+    MontarCertificado(prof, 6);
     esquerda->addWidget(GpBoxProfissional);
     esquerda->addStretch();
     connect(ImgNovaEspecialidade, &QToolButton::clicked, this,

@@ -116,6 +116,9 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
     PnlBtnImpressao2->setObjectName(QStringLiteral("PnlBtnImpressao2"));
     direita->addWidget(PnlBtnImpressao1);
     direita->addWidget(PnlBtnImpressao2);
+    PnlBtnReceitaAssinada = new QPushButton(QStringLiteral("Receita Assinada"), this);
+    PnlBtnReceitaAssinada->setObjectName(QStringLiteral("PnlBtnReceitaAssinada"));
+    direita->addWidget(PnlBtnReceitaAssinada);
     raiz->addLayout(direita);
 
     // The reason of a prescription added after the finish.
@@ -159,6 +162,7 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
             [this](QListWidgetItem* i) { SelecionarPrescricao(ListPrescricoes->row(i)); });
     connect(PnlBtnImpressao1, &QPushButton::clicked, this, [this] { Imprimir(true); });
     connect(PnlBtnImpressao2, &QPushButton::clicked, this, [this] { Imprimir(false); });
+    connect(PnlBtnReceitaAssinada, &QPushButton::clicked, this, [this] { ReceitaAssinada(); });
     connect(confirmar, &QPushButton::clicked, this, &TPaginaPrescricao::ConfirmarMotivo);
     connect(fechar, &QToolButton::clicked, this, &TPaginaPrescricao::FecharMotivo);
     connect(PnlTextoPreDefinido, &TPainelTextoPredefinido::Escolhido, this, &TPaginaPrescricao::InserirTexto);
@@ -230,6 +234,7 @@ void TPaginaPrescricao::MostrarImpressao(bool sim)
 {
     PnlBtnImpressao1->setVisible(sim);
     PnlBtnImpressao2->setVisible(sim);
+    PnlBtnReceitaAssinada->setVisible(sim);
 }
 
 void TPaginaPrescricao::Carregar()

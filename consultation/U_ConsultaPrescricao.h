@@ -23,6 +23,7 @@ class TPaginaPrescricao : public QWidget {
     Q_OBJECT
 public:
     TPaginaPrescricao(TContexto contexto, QWidget* parent = nullptr);
+    ~TPaginaPrescricao() override;
 
     // The consultation shown; `emAndamento` enables the editor on a selected
     // prescription; `finalizada` makes a new prescription ask for its reason.
@@ -44,6 +45,10 @@ public:
     void AbrirTextoPredefinido();
     void InserirTexto(const QByteArray& rtf);
     void Imprimir(bool comData);
+    // "Receita Assinada": Modelo1 to PDF, signed with the professional's certificate,
+    // kept under the data root; the password is asked and, if the user wants, kept
+    // while this screen is open.
+    void ReceitaAssinada();
     // An edit of the editor: starts the auto-save (a running one keeps its count),
     // shows the save and cancel buttons.
     void Alterado(bool iniciarTimer = true);
@@ -75,6 +80,7 @@ public:
     QLabel* LblRegistroSelecionado2;
     QPushButton* PnlBtnImpressao1;
     QPushButton* PnlBtnImpressao2;
+    QPushButton* PnlBtnReceitaAssinada;
     QRadioButton* RbImprimirSelecionado;
     QRadioButton* RbImprimirTodos;
     QWidget* PnlMotivoReceita;
@@ -108,4 +114,5 @@ private:
     bool FEmAndamento = false;
     bool FFinalizada = false;
     QString FMotivo;
+    QByteArray FSenhaCertificado;   // only when the user chose to keep it
 };

@@ -1,3 +1,4 @@
+#include "uAssinaturaLinha.h"
 #include "uCopiaLinha.h"
 #include "uRelatorioLinha.h"
 #include "uTelas.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio"
-            || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar")
+            || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar"
+            || QByteArray(argv[i]) == "--assinar-pdf")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -71,6 +73,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("COPIA"));
     QCommandLineOption confirmar(QStringLiteral("confirmar"),
                                  QStringLiteral("Com --restaurar: aponta o Config.ini para a cópia restaurada."));
+    QCommandLineOption assinar(QStringLiteral("assinar-pdf"),
+                               QStringLiteral("Assina o PDF com o certificado A1 (senha na entrada padrão) e sai."),
+                               QStringLiteral("ENTRADA"));
+    QCommandLineOption certificado(QStringLiteral("certificado"), QStringLiteral("Com --assinar-pdf: o arquivo .pfx/.p12."),
+                                   QStringLiteral("ARQUIVO"));
+    QCommandLineOption saidaAssinada(QStringLiteral("saida"), QStringLiteral("Com --assinar-pdf: o PDF assinado a gravar."),
+                                     QStringLiteral("ARQUIVO"));
     linha.addOption(config);
     linha.addOption(preparar);
     linha.addOption(relatorio);
@@ -79,6 +88,9 @@ int main(int argc, char** argv)
     linha.addOption(backup);
     linha.addOption(restaurar);
     linha.addOption(confirmar);
+    linha.addOption(assinar);
+    linha.addOption(certificado);
+    linha.addOption(saidaAssinada);
     linha.process(app);
 
     TInicializacao::TOpcoes opcoes;
@@ -95,6 +107,8 @@ int main(int argc, char** argv)
     }
     if (linha.isSet(relatorio))
         return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
+    if (linha.isSet(assinar))
+        return AssinarPdfSemJanela(linha.value(assinar), linha.value(certificado), linha.value(saidaAssinada));
     if (linha.isSet(backup) || linha.isSet(restaurar))
         return CopiaSemJanela(opcoes, linha.value(backup), linha.value(restaurar), linha.isSet(confirmar));
 

@@ -111,6 +111,10 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Tipo", "Varchar(1) Default 0"},
              {"Ordem_Caixa", "Int Default -1"},
              {"Valor_Consulta", "Money"},
+             // The professional's signing certificate: its public part (Base64 DER) and
+             // where the file is; the file's password is never kept.
+             {"Certificado_Digital", "Varchar(max)"},
+             {"Certificado_Arquivo", "Varchar(max)"},
          },
          // Passwords are kept as hashes, longer than the first column allowed.
          {{"Senha", "Varchar(255) Not Null"}},
