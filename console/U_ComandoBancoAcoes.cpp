@@ -28,7 +28,34 @@
 
 namespace {
 const QString Confirmar = QStringLiteral("Confirmar o ação?");
+
+void Nomear(QDialog& janela, const QString& nome, const QString& titulo, QSize tamanho = {})
+{
+    janela.setObjectName(nome);
+    janela.setWindowTitle(titulo);
+    if (tamanho.isValid())
+        janela.resize(tamanho);
 }
+
+// A read-only grid with these column titles, columns sized to their contents.
+QTableWidget* NovaGrade(QWidget* pai, const QStringList& titulos)
+{
+    auto* grade = new QTableWidget(pai);
+    grade->setColumnCount(int(titulos.size()));
+    grade->setHorizontalHeaderLabels(titulos);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return grade;
+}
+
+void Preencher(QTableWidget* grade, const QList<QStringList>& linhas)
+{
+    grade->setRowCount(int(linhas.size()));
+    for (int i = 0; i < linhas.size(); ++i)
+        for (int c = 0; c < linhas.at(i).size(); ++c)
+            grade->setItem(i, c, new QTableWidgetItem(linhas.at(i).at(c)));
+}
+} // namespace
 
 // --- databases ---------------------------------------------------------------------
 
@@ -408,8 +435,7 @@ void TFrmComandoBanco::NovaColuna()
     if (!ExigirTabela())
         return;
     QDialog painel(this);
-    painel.setObjectName(QStringLiteral("PnlNovaColuna"));
-    painel.setWindowTitle(QStringLiteral("Nova Coluna"));
+    Nomear(painel, QStringLiteral("PnlNovaColuna"), QStringLiteral("Nova Coluna"));
     auto* form = new QFormLayout(&painel);
     auto* tabela = new QLabel(FTabela, &painel);
     auto* nome = new QLineEdit(&painel);
@@ -459,9 +485,7 @@ void TFrmComandoBanco::BuscarTabelasComCampo()
     if (!ExigirBase())
         return;
     QDialog painel(this);
-    painel.setObjectName(QStringLiteral("PnlBuscarCampo"));
-    painel.setWindowTitle(QStringLiteral("Buscar tabelas que contém determinado campo"));
-    painel.resize(420, 460);
+    Nomear(painel, QStringLiteral("PnlBuscarCampo"), QStringLiteral("Buscar tabelas que contém determinado campo"), {420, 460});
     auto* l = new QVBoxLayout(&painel);
     auto* form = new QFormLayout;
     auto* campo = new QLineEdit(&painel);
@@ -519,19 +543,13 @@ void TFrmComandoBanco::Gatilhos()
     if (!ExigirBase())
         return;
     QDialog janela(this);
-    janela.setObjectName(QStringLiteral("FrmTriggers"));
-    janela.setWindowTitle(QStringLiteral("TRIGGER"));
-    janela.resize(760, 420);
+    Nomear(janela, QStringLiteral("FrmTriggers"), QStringLiteral("TRIGGER"), {760, 420});
     auto* l = new QVBoxLayout(&janela);
     auto* filtro = new QComboBox(&janela);
     filtro->addItems({QStringLiteral("Todas"), QStringLiteral("Ativas"), QStringLiteral("Não Ativas")});
     l->addWidget(filtro);
-    auto* grade = new QTableWidget(&janela);
-    grade->setColumnCount(8);
-    grade->setHorizontalHeaderLabels({u"Trigger"_qs, u"Tabela"_qs, u"Update"_qs, u"Delete"_qs, u"Insert"_qs,
+    auto* grade = NovaGrade(&janela, {u"Trigger"_qs, u"Tabela"_qs, u"Update"_qs, u"Delete"_qs, u"Insert"_qs,
                                       u"After"_qs, u"Instead Of"_qs, u"Desativada"_qs});
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     l->addWidget(grade, 1);
     QList<TGatilho> lista;
     auto carregar = [&] {
@@ -546,15 +564,12 @@ void TFrmComandoBanco::Gatilhos()
         } catch (const TErroBanco& e) {
             Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
         }
-        grade->setRowCount(int(lista.size()));
         auto sim = [](bool b) { return b ? QStringLiteral("Sim") : QStringLiteral("Não"); };
-        for (int i = 0; i < lista.size(); ++i) {
-            const TGatilho& g = lista.at(i);
-            const QStringList v{g.Nome, g.Tabela, sim(g.Atualizacao), sim(g.Exclusao), sim(g.Insercao), sim(g.Depois),
-                                sim(g.EmVezDe), sim(g.Desativado)};
-            for (int c = 0; c < v.size(); ++c)
-                grade->setItem(i, c, new QTableWidgetItem(v.at(c)));
-        }
+        QList<QStringList> linhas;
+        for (const TGatilho& g : lista)
+            linhas.append({g.Nome, g.Tabela, sim(g.Atualizacao), sim(g.Exclusao), sim(g.Insercao), sim(g.Depois),
+                           sim(g.EmVezDe), sim(g.Desativado)});
+        Preencher(grade, linhas);
     };
     connect(filtro, &QComboBox::currentIndexChanged, &janela, carregar);
     connect(grade, &QTableWidget::cellClicked, &janela, [&](int linha, int coluna) {
@@ -578,18 +593,12 @@ void TFrmComandoBanco::Identidades()
     if (!ExigirBase())
         return;
     QDialog janela(this);
-    janela.setObjectName(QStringLiteral("FrmIdentity"));
-    janela.setWindowTitle(QStringLiteral("IDENTITY"));
-    janela.resize(720, 440);
+    Nomear(janela, QStringLiteral("FrmIdentity"), QStringLiteral("IDENTITY"), {720, 440});
     auto* l = new QVBoxLayout(&janela);
-    auto* grade = new QTableWidget(&janela);
+    auto* grade = NovaGrade(&janela, {u"Tabela"_qs, u"Seed"_qs, u"Increment"_qs, u"Current_Identity"_qs, u"Registros"_qs});
     grade->setObjectName(QStringLiteral("GradeIdentity"));
-    grade->setColumnCount(5);
-    grade->setHorizontalHeaderLabels({u"Tabela"_qs, u"Seed"_qs, u"Increment"_qs, u"Current_Identity"_qs, u"Registros"_qs});
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     l->addWidget(grade, 1);
     auto* botoes = new QHBoxLayout;
@@ -609,14 +618,11 @@ void TFrmComandoBanco::Identidades()
             Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
             lista.clear();
         }
-        grade->setRowCount(int(lista.size()));
-        for (int i = 0; i < lista.size(); ++i) {
-            const TIdentidade& x = lista.at(i);
-            const QStringList v{x.Tabela, QString::number(x.Inicio), QString::number(x.Incremento),
-                                x.Atual.isNull() ? QString() : x.Atual.toString(), QString::number(x.Registros)};
-            for (int c = 0; c < v.size(); ++c)
-                grade->setItem(i, c, new QTableWidgetItem(v.at(c)));
-        }
+        QList<QStringList> linhas;
+        for (const TIdentidade& x : lista)
+            linhas.append({x.Tabela, QString::number(x.Inicio), QString::number(x.Incremento),
+                           x.Atual.isNull() ? QString() : x.Atual.toString(), QString::number(x.Registros)});
+        Preencher(grade, linhas);
     };
     auto atual = [&]() -> const TIdentidade* {
         const int i = grade->currentRow();

@@ -2,6 +2,7 @@
 
 #include "uSqlTexto.h"
 #include "platform/db/uErroBanco.h"
+#include "platform/db/uPreparada.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -113,12 +114,7 @@ void TEdicaoResultado::Gravar(const QVector<QVariant>& linha, int coluna, const 
                             .arg(d.Tabela(*FSessao->Base(), FTabela), TDialetoConsole::Citar(FColunas.at(coluna)),
                                  condicoes.join(QStringLiteral(" AND ")));
     QSqlQuery q(FSessao->Manutencao());
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
+    ExecutarPreparada(q, sql, valores);
     if (q.numRowsAffected() != 1)
         throw TErroBanco(QStringLiteral("Registro não encontrado para alteração."));
 }

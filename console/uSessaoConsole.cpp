@@ -2,6 +2,7 @@
 
 #include "uSqlTexto.h"
 #include "platform/db/uErroBanco.h"
+#include "platform/db/uPreparada.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -130,12 +131,7 @@ void TSessaoConsole::Executar(const QString& sql, const QVariantList& valores)
             throw TErroBanco(q.lastError().text());
         return;
     }
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
+    ExecutarPreparada(q, sql, valores);
 }
 
 TExecucao ExecutarComandos(QSqlDatabase db, const QString& sql)

@@ -33,6 +33,25 @@ T* Nomear(T* w, const char* nome)
 
 const double Zooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 
+// Prints the report to the device behind a cancellable progress window; a report error
+// is shown, and the print counts as not done.
+bool ComProgresso(TMotorRelatorio& motor, QPagedPaintDevice& destino, const QString& texto, QWidget* pai)
+{
+    QProgressDialog progresso(texto, QStringLiteral("Cancelar"), 0, 100, pai);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(500);
+    try {
+        return motor.Imprimir(destino, [&progresso](int feito, int total) {
+            progresso.setValue(int(qint64(feito) * 100 / qMax(1, total)));
+            QApplication::processEvents();
+            return !progresso.wasCanceled();
+        });
+    } catch (const TErroRelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+    }
+    return false;
+}
+
 } // namespace
 
 TF_Visualizador::TF_Visualizador(std::unique_ptr<TMotorRelatorio> motor, const QString& titulo, QWidget* parent)
@@ -227,19 +246,7 @@ bool TF_Visualizador::ExportarPdf(const QString& arquivo)
     pdf.setPageLayout(FMotor->LayoutPagina());
     pdf.setTitle(windowTitle());
     pdf.setCreator(QStringLiteral("Quelvora"));
-    QProgressDialog progresso(QStringLiteral("Gerando o arquivo PDF..."), QStringLiteral("Cancelar"), 0, 100, this);
-    progresso.setWindowModality(Qt::WindowModal);
-    progresso.setMinimumDuration(500);
-    bool ok = false;
-    try {
-        ok = FMotor->Imprimir(pdf, [&progresso](int feito, int total) {
-            progresso.setValue(int(qint64(feito) * 100 / qMax(1, total)));
-            QApplication::processEvents();
-            return !progresso.wasCanceled();
-        });
-    } catch (const TErroRelatorio& e) {
-        Dialogos().Erro(e.Mensagem());
-    }
+    const bool ok = ComProgresso(*FMotor, pdf, QStringLiteral("Gerando o arquivo PDF..."), this);
     Mostrar();
     AtualizarEstado();
     if (!ok)
@@ -252,19 +259,7 @@ bool TF_Visualizador::Imprimir(QPrinter& impressora)
     FTimer.stop();
     impressora.setFullPage(true);
     impressora.setPageLayout(FMotor->LayoutPagina());
-    QProgressDialog progresso(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, 100, this);
-    progresso.setWindowModality(Qt::WindowModal);
-    progresso.setMinimumDuration(500);
-    bool ok = false;
-    try {
-        ok = FMotor->Imprimir(impressora, [&progresso](int feito, int total) {
-            progresso.setValue(int(qint64(feito) * 100 / qMax(1, total)));
-            QApplication::processEvents();
-            return !progresso.wasCanceled();
-        });
-    } catch (const TErroRelatorio& e) {
-        Dialogos().Erro(e.Mensagem());
-    }
+    const bool ok = ComProgresso(*FMotor, impressora, QStringLiteral("Imprimindo..."), this);
     Mostrar();
     AtualizarEstado();
     return ok;

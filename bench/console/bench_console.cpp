@@ -14,6 +14,7 @@
 #include "console/uSessaoConsole.h"
 #include "platform/db/uErroBanco.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,53 +25,18 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+using namespace QuelvoraBench;
+
 namespace {
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-// Peak resident memory since the last reset, in MB (Linux: VmHWM, reset through clear_refs).
-void ZerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double PicoMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-double AtualMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 const QString Sql = QStringLiteral("SELECT * FROM kv_bench_console");
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TSessaoConsole sessao(banco.Config());
+    TSessaoConsole sessao(banco->Config());
     sessao.Selecionar(sessao.Bases().first());
     const TDialetoConsole& d = sessao.Dialeto();
     QElapsedTimer r;
@@ -157,10 +123,10 @@ bool Executar(const char* motor, int total)
     qlonglong avisos = 0;
     const auto progresso = [&](qlonglong) { ++avisos; return true; };
     const TMedida texto = exportar([&](TFonteLinhas& f) {
-        return Exportacao::Texto(f, Exportacao::ArquivoTexto(banco.Raiz(), 1), QStringLiteral(";"), 0, progresso);
+        return Exportacao::Texto(f, Exportacao::ArquivoTexto(banco->Raiz(), 1), QStringLiteral(";"), 0, progresso);
     });
     const TMedida planilha = exportar([&](TFonteLinhas& f) {
-        return Exportacao::Planilha(f, Exportacao::ArquivoPlanilha(banco.Raiz(), 1), progresso);
+        return Exportacao::Planilha(f, Exportacao::ArquivoPlanilha(banco->Raiz(), 1), progresso);
     });
 
     const bool certo = lidas == 11 * TModeloResultado::Lote && texto.Ok && planilha.Ok && texto.Linhas == total
@@ -186,11 +152,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     try {
-        bool ok = Executar("SQLITE", total);
-        if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-            ok = Executar("POSTGRESQL", total) && ok;
-        else
-            Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+        bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
         return ok ? 0 : 1;
     } catch (const TErroBanco& e) {
         Saida() << "erro: " << e.Mensagem() << "\n";

@@ -14,6 +14,7 @@
 #include "platform/db/uTransacao.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+using namespace QuelvoraBench;
+
 namespace {
 
 constexpr int Profissionais = 200;
@@ -31,38 +34,6 @@ constexpr int Dias = 730;
 constexpr int Repeticoes = 50;
 const QDate Primeiro(2024, 1, 1);
 const QDate Hoje = Primeiro.addDays(Dias - 1);
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-void Inserir(TConexao& c, const QString& cabeca, const QString& linha, int total,
-             const std::function<QVariantList(int)>& valores)
-{
-    constexpr int Lote = 200;
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    for (int base = 0; base < total; base += Lote) {
-        const int n = std::min(Lote, total - base);
-        if (n != preparado) {
-            QString sql = cabeca;
-            for (int k = 0; k < n; ++k)
-                sql += (k ? QStringLiteral(",") : QString()) + linha;
-            if (!q.prepare(sql))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k)
-            for (const QVariant& v : valores(base + k))
-                q.addBindValue(c.Dialeto().ParaBanco(v));
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
-    }
-    t.Confirmar();
-}
 
 constexpr int HojePorProfissional = 20;
 
@@ -106,8 +77,6 @@ void Gerar(TConexao& c, int total)
                                     (i * 7919) % Pacientes + 1, dia == Hoje && i % 40 == 0 ? 0 : 1};
             });
 }
-
-double Ms(QElapsedTimer& r, int vezes) { return double(r.nsecsElapsed()) / 1e6 / vezes; }
 
 int Bare(TConexao& c, QSqlQuery& q, const QVariantMap& p)
 {
@@ -206,13 +175,10 @@ bool Medir(TConexao& c, const char* titulo, bool soHistorico)
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
@@ -237,10 +203,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    bool ok = Executar("SQLITE", total);
-    if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-        ok = Executar("POSTGRESQL", total) && ok;
-    else
-        Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+    bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
     return ok ? 0 : 1;
 }

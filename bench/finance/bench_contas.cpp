@@ -22,6 +22,7 @@
 #include "schema/uCatalogo.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,8 @@
 #include <QTextStream>
 #include <limits>
 
+using namespace QuelvoraBench;
+
 namespace {
 
 constexpr int Unidades = 3;
@@ -41,12 +44,6 @@ constexpr int Fornecedores = 300;
 constexpr int Caixas = 10;
 const QDate Inicio(2021, 1, 1);
 constexpr int Dias = 5 * 365;
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 // A small deterministic generator: the same data on both engines.
 quint32 Aleatorio(quint64 i, quint32 sal)
@@ -258,13 +255,10 @@ double Pura(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     TParametrosSQL sessao;
     QElapsedTimer r;
@@ -376,10 +370,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500000;
-    bool ok = Executar("SQLITE", total);
-    if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-        ok = Executar("POSTGRESQL", total) && ok;
-    else
-        Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+    bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/uTransacao.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,17 +23,13 @@
 #include <QTextStream>
 #include <cstdio>
 
+using namespace QuelvoraBench;
+
 namespace {
 
 constexpr int Caixa = 1;
 constexpr int PorDia = 1370;      // about 1,000,000 entries over 730 days
 const QDate Primeiro(2023, 1, 2);
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 // Entry i: day i / PorDia, every 30 s from 07:00; an "ABR" first thing and again at
 // midday (a reopening), a cash entry of i mod 100 centavos otherwise.
@@ -124,13 +121,10 @@ TMedida Medir(TConexao& c, TCaixa& caixa, const QList<QDate>& dias, int total, b
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     TParametrosSQL sessao;
     TCaixa caixa(c, sessao);
@@ -174,10 +168,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    bool ok = Executar("SQLITE", total);
-    if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-        ok = Executar("POSTGRESQL", total) && ok;
-    else
-        Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+    bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
     return ok ? 0 : 1;
 }

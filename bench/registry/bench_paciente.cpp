@@ -24,6 +24,7 @@
 #include "registry/uPaciente.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <limits>
+
+using namespace QuelvoraBench;
 
 namespace {
 
@@ -53,12 +56,6 @@ const QStringList Sobrenomes{
     "CARDOSO", "RAMOS", "GONCALVES", "SANTANA", "TEIXEIRA", "ARAUJO", "PINTO", "CAVALCANTI", "MONTEIRO", "MOURA",
     "CORREIA", "BATISTA", "CAMPOS", "BORGES", "REIS", "NOGUEIRA", "MIRANDA", "COELHO", "FARIAS", "PIRES"};
 const QStringList Cidades{"RECIFE", "OLINDA", "JABOATAO DOS GUARARAPES", "PAULISTA", "CAMARAGIBE", "CABO DE SANTO AGOSTINHO"};
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 QString Cpf(int i)
 {
@@ -140,8 +137,6 @@ struct TMedida {
     double Linhas = 0;
     bool Conferido = true;
 };
-
-double Ms(qint64 ns, int n) { return double(ns) / 1e6 / n; }
 
 // The bare statement: prepared, bound, run forward-only, every value read by position.
 int RodarPuro(TConexao& c, const QString& sql, const QVariantMap& params)
@@ -302,13 +297,10 @@ void Indice(TConexao& c, const QString& nome, const QString& sql)
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
@@ -368,11 +360,7 @@ int main(int argc, char** argv)
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     bool ok = true;
     try {
-        ok = Executar("SQLITE", total);
-        if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-            ok = Executar("POSTGRESQL", total) && ok;
-        else
-            Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+        ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
     } catch (const TErroBanco& e) {
         Saida() << "Erro: " << e.Mensagem() << "\n";
         return 1;

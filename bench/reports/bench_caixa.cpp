@@ -14,6 +14,7 @@
 #include "reports/uMotorRelatorio.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,25 +26,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using namespace QuelvoraBench;
+
 namespace {
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-// kB of a line of /proc/self/status ("VmHWM", "VmRSS").
-long Memoria(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo))
-            return l.mid(qstrlen(campo) + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 const QDate Inicio(2026, 3, 1);
 
@@ -87,13 +72,10 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QByteArray motor = argc > 1 ? QByteArray(argv[1]).toUpper() : QByteArray("SQLITE");
     const int total = argc > 2 ? QByteArray(argv[2]).toInt() : 50000;
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor.constData());
+    if (!banco)
         return 0;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     try {
         TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
         TArmazemRelatorios(c).Preparar(QDateTime::currentDateTime());
@@ -134,7 +116,7 @@ int main(int argc, char** argv)
         q.finish();
         const qint64 bruta = r.elapsed();
 
-        const long antes = Memoria("VmRSS:");
+        const long antes = MemoriaKb("VmRSS");
         QTemporaryDir pasta;
         const QString arquivo = pasta.filePath(QStringLiteral("movimento.pdf"));
         r.restart();
@@ -153,7 +135,7 @@ int main(int argc, char** argv)
                 << motor << ": relatório em PDF: " << tudo << " ms (dados " << dados << " ms, paginação " << paginacao
                 << " ms, desenho " << (tudo - dados - paginacao) << " ms), " << m.Paginas() << " páginas, "
                 << QFileInfo(arquivo).size() / 1024 << " kB\n"
-                << motor << ": memória: " << antes / 1024 << " MB antes do relatório, pico do processo " << Memoria("VmHWM:") / 1024
+                << motor << ": memória: " << antes / 1024 << " MB antes do relatório, pico do processo " << MemoriaKb("VmHWM") / 1024
                 << " MB\n";
     } catch (const TErroBanco& e) {
         Saida() << motor << ": erro: " << e.Mensagem() << "\n";

@@ -6,11 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 PROGRAMA=${1:-build/bench/reports/bench_reports_caixa}
-if [ -z "${QUELVORA_TESTE_PGPORTA:-}" ]; then
-  . scripts/pg-privado.sh
-  pg_privado_iniciar
-  export QUELVORA_TESTE_PGPORTA=$PGPORTA
-fi
+. bench/support/pg.sh
+bench_pg_garantir
 export QT_QPA_PLATFORM=offscreen
 for motor in SQLITE POSTGRESQL; do
   "$PROGRAMA" $motor ${2:-50000} 2> >(grep -v '^NOTICE:\|XDG_RUNTIME_DIR' >&2)

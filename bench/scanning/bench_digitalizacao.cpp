@@ -19,6 +19,7 @@
 #include "scanning/uImagemDigitalizada.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,31 +31,9 @@
 #include <QTableView>
 #include <QTextStream>
 
+using namespace QuelvoraBench;
+
 namespace {
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-// Peak resident memory of the process (MB) since the last reset.
-double PicoMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-void ZerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // A page that compresses like a real one: white paper, text-like strokes, a photo area.
 QImage Pagina()
@@ -73,8 +52,6 @@ QImage Pagina()
     g.fillRect(200, 2700, 2080, 600, grad);
     return p;
 }
-
-double Ms(QElapsedTimer& r) { return double(r.nsecsElapsed()) / 1e6; }
 
 void Gerar(TConexao& c, int paciente, int tipo, int n, int outros)
 {
@@ -110,13 +87,10 @@ double Melhor(int vezes, const std::function<void()>& f)
 
 bool Executar(const char* motor, int n)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela g(c);
     g.CriarTabelasImagens(QStringLiteral("KV_Imagens"), QDateTime::currentDateTime());
     g.CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
@@ -194,12 +168,12 @@ bool Executar(const char* motor, int n)
     d.Ordem_Tipo = tipo;
     int ordem = -1;
     ZerarPico();
-    const double antes = PicoMB();
+    const double antes = PicoMb();
     QElapsedTimer rg;
     rg.start();
     const auto gravacao = regras.Gravar(d, pagina, QStringLiteral("JPG"));
     const double gravar = Ms(rg);
-    const double picoGravar = PicoMB();
+    const double picoGravar = PicoMb();
     if (!gravacao)
         return false;
     ordem = gravacao.Ordens.first();
@@ -207,7 +181,7 @@ bool Executar(const char* motor, int n)
     rg.restart();
     const auto aberta = regras.Abrir(ordem);
     const double abrir = Ms(rg);
-    const double picoAbrir = PicoMB();
+    const double picoAbrir = PicoMb();
     if (!aberta || aberta->Imagem.size() != pagina.size())
         certo = false;
     Saida() << QString::asprintf("  página 2480x3508 JPEG (%.1f MB em Base64): gravar %6.0f ms (codificar só %6.0f ms)   "
@@ -234,11 +208,7 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     bool ok = false;
     try {
-        ok = Executar("SQLITE", n);
-        if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-            ok = Executar("POSTGRESQL", n) && ok;
-        else
-            Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+        ok = NosDoisMotores([&](const char* motor) { return Executar(motor, n); });
     } catch (const TErroBanco& e) {
         Saida() << "Erro: " << e.Mensagem() << "\n";
         return 1;

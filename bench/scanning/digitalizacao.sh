@@ -5,9 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 PROGRAMA=${1:-build/bench/scanning/bench_digitalizacao}
-if [ -z "${QUELVORA_TESTE_PGPORTA:-}" ]; then
-  . scripts/pg-privado.sh
-  pg_privado_iniciar
-  export QUELVORA_TESTE_PGPORTA=$PGPORTA
-fi
+. bench/support/pg.sh
+bench_pg_garantir
 "$PROGRAMA" ${2:-10000} 2> >(grep -v '^NOTICE:' >&2)

@@ -17,6 +17,7 @@
 #include "scheduling/uListasDia.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "bench/support/uBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,44 +26,14 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+using namespace QuelvoraBench;
+
 namespace {
 
 constexpr int Profissional = 1;
 constexpr int PorDia = 60;          // the professional's bookings per day
 constexpr int Pacientes = 5000;
 const QDate Primeiro(2022, 1, 3);
-
-QTextStream& Saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-void Inserir(TConexao& c, const QString& cabeca, const QString& linha, int total,
-             const std::function<QVariantList(int)>& valores)
-{
-    constexpr int Lote = 200;
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    for (int base = 0; base < total; base += Lote) {
-        const int n = std::min(Lote, total - base);
-        if (n != preparado) {
-            QString sql = cabeca;
-            for (int k = 0; k < n; ++k)
-                sql += (k ? QStringLiteral(",") : QString()) + linha;
-            if (!q.prepare(sql))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k)
-            for (const QVariant& v : valores(base + k))
-                q.addBindValue(c.Dialeto().ParaBanco(v));
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
-    }
-    t.Confirmar();
-}
 
 // Booking i of a professional: day i / porDia; every 10th a return, every 7th a
 // priority, every 25th cancelled, the first half of each day present.
@@ -89,8 +60,6 @@ void Gerar(TConexao& c, int total)
 struct TMedidas {
     double Mes = 0, MesPuro = 0, MesPorDia = 0, Dia = 0, DiaPuro = 0;
 };
-
-double Ms(QElapsedTimer& r, int vezes) { return double(r.nsecsElapsed()) / 1e6 / vezes; }
 
 TMedidas Medir(TConexao& c, const QList<QDate>& meses, const QList<QDate>& dias, bool& certo)
 {
@@ -211,13 +180,10 @@ void Imprimir(const char* titulo, const TMedidas& m)
 
 bool Executar(const char* motor, int total)
 {
-    qputenv("QUELVORA_TESTE_BANCO", motor);
-    TBancoTeste banco;
-    if (!banco.Pronto()) {
-        Saida() << motor << ": indisponível (" << banco.Falha() << ")\n";
+    const auto banco = AbrirBanco(motor);
+    if (!banco)
         return true;
-    }
-    TConexao& c = banco.Conexao();
+    TConexao& c = banco->Conexao();
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
@@ -259,10 +225,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    bool ok = Executar("SQLITE", total);
-    if (!qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty())
-        ok = Executar("POSTGRESQL", total) && ok;
-    else
-        Saida() << "POSTGRESQL: defina QUELVORA_TESTE_PGPORTA para medir\n";
+    bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "uDialeto.h"
 
 #include "uErroBanco.h"
+#include "uPreparada.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -20,12 +21,7 @@ QSqlQuery Ler(QSqlDatabase& db, const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
+    ExecutarPreparada(q, sql, valores);
     return q;
 }
 

@@ -1,6 +1,7 @@
 #include "uDialetoConsole.h"
 
 #include "uErroBanco.h"
+#include "uPreparada.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,12 +22,7 @@ QSqlQuery Ler(QSqlDatabase& db, const QString& sql, const QVariantList& valores 
             throw TErroBanco(q.lastError().text());
         return q;
     }
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
+    ExecutarPreparada(q, sql, valores);
     return q;
 }
 

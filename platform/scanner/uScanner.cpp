@@ -89,6 +89,20 @@ SANE_Word EscreverNumero(const SANE_Option_Descriptor* d, double v)
     return d->type == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(qRound(v));
 }
 
+// Lines of 8- or 16-bit samples into an image of 8-bit samples (of 16 bits, the high byte).
+void CopiarAmostras(QImage& img, const uchar* origem, int bpl, int linhas, int amostras, int profundidade)
+{
+    for (int y = 0; y < linhas; ++y) {
+        const uchar* l = origem + qsizetype(y) * bpl;
+        uchar* d = img.scanLine(y);
+        if (profundidade == 8)
+            std::memcpy(d, l, qMin(amostras, bpl));
+        else
+            for (int x = 0; x < amostras && 2 * x + 1 < bpl; ++x)
+                d[x] = uchar(qFromUnaligned<quint16>(l + 2 * x) >> 8);
+    }
+}
+
 // Turns the bytes of one frame into an image.
 QImage Montar(const SANE_Parameters& p, const QByteArray& dados, QString* erro)
 {
@@ -116,30 +130,14 @@ QImage Montar(const SANE_Parameters& p, const QByteArray& dados, QString* erro)
         QImage img(largura, linhas, QImage::Format_Grayscale8);
         if (img.isNull())
             return *erro = QStringLiteral("Memória insuficiente para a imagem."), QImage();
-        for (int y = 0; y < linhas; ++y) {
-            const uchar* l = origem + qsizetype(y) * bpl;
-            uchar* d = img.scanLine(y);
-            if (p.depth == 8)
-                std::memcpy(d, l, qMin(largura, bpl));
-            else
-                for (int x = 0; x < largura && 2 * x + 1 < bpl; ++x)
-                    d[x] = uchar(qFromUnaligned<quint16>(l + 2 * x) >> 8);
-        }
+        CopiarAmostras(img, origem, bpl, linhas, largura, p.depth);
         return img;
     }
     if (p.format == SANE_FRAME_RGB && (p.depth == 8 || p.depth == 16)) {
         QImage img(largura, linhas, QImage::Format_RGB888);
         if (img.isNull())
             return *erro = QStringLiteral("Memória insuficiente para a imagem."), QImage();
-        for (int y = 0; y < linhas; ++y) {
-            const uchar* l = origem + qsizetype(y) * bpl;
-            uchar* d = img.scanLine(y);
-            if (p.depth == 8)
-                std::memcpy(d, l, qMin(largura * 3, bpl));
-            else
-                for (int x = 0; x < largura * 3 && 2 * x + 1 < bpl; ++x)
-                    d[x] = uchar(qFromUnaligned<quint16>(l + 2 * x) >> 8);
-        }
+        CopiarAmostras(img, origem, bpl, linhas, largura * 3, p.depth);
         return img;
     }
     *erro = QStringLiteral("Formato de imagem do scanner não suportado.");

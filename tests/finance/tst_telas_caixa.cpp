@@ -1,8 +1,7 @@
-#include "app/uGerais.h"
 #include "finance/U_Caixas.h"
 #include "finance/U_MovimentoCaixa.h"
 #include "platform/ui/uDialogosTeste.h"
-#include "uFixtureFinanceiro.h"
+#include "uFixtureTelasFinanceiro.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -14,13 +13,11 @@ TMoeda R(const char* texto) { return TMoeda::DeTexto(QString::fromUtf8(texto)).v
 // The register catalogue and the cash movement screen, offscreen, driven as a user would.
 class TstTelasCaixa : public QObject {
     Q_OBJECT
-    std::unique_ptr<TFixtureFinanceiro> F;
-    std::unique_ptr<TGerais> FGerais;
-    QTemporaryDir FPasta;
+    std::unique_ptr<TFixtureTelasFinanceiro> F;
     int FCaixa = -1;     // "Recepção", closing into "Cofre"
     int FCofre = -1;
 
-    TContexto Ctx() { return {F->C(), *FGerais, F->Sessao, nullptr}; }
+    TContexto Ctx() { return F->Ctx(); }
     int NovaUnidade(const QString& nome)
     {
         TConsulta q(F->C(), QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome) VALUES (:n) RETURNING Ordem"));
@@ -62,23 +59,15 @@ class TstTelasCaixa : public QObject {
 private slots:
     void initTestCase()
     {
-        F = std::make_unique<TFixtureFinanceiro>();
+        F = std::make_unique<TFixtureTelasFinanceiro>();
         QUELVORA_EXIGIR_BANCO(F->Banco);
         QVERIFY(F->Preparar());
-        FGerais = std::make_unique<TGerais>(F->C());
-        F->Sessao.FCodigo_Usuario = QStringLiteral("1");
-        F->Sessao.FDiretorio_Executavel = FPasta.path() + QLatin1Char('/');
     }
-    void cleanupTestCase()
-    {
-        FGerais.reset();
-        F.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
     void init()
     {
         F->Limpar();
-        for (const char* t : {"KV_Movimento_Conta_Bancaria", "KV_Contas_Bancarias", "KV_Unidades_Atendimento"})
-            F->Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        F->Apagar({"KV_Movimento_Conta_Bancaria", "KV_Contas_Bancarias", "KV_Unidades_Atendimento"});
         FCofre = F->NovoCaixa(QStringLiteral("Cofre"));
         FCaixa = F->NovoCaixa(QStringLiteral("Recepção"), FCofre);
         F->Direitos(FCaixa, {QStringLiteral("Visualizar"), QStringLiteral("Movimentar")});

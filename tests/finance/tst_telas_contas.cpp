@@ -1,9 +1,8 @@
 #include "app/frm_Padrao.h"
-#include "app/uGerais.h"
 #include "finance/U_Contas_PagarPagas.h"
 #include "finance/U_Contas_ReceberRecebidas.h"
 #include "platform/ui/uDialogosTeste.h"
-#include "uFixtureFinanceiro.h"
+#include "uFixtureTelasFinanceiro.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -15,14 +14,12 @@ TMoeda R(const char* texto) { return *TMoeda::DeTexto(QString::fromUtf8(texto));
 // The receivables and payables screens, offscreen, driven as a user would.
 class TstTelasContas : public QObject {
     Q_OBJECT
-    std::unique_ptr<TFixtureFinanceiro> F;
-    std::unique_ptr<TGerais> FGerais;
-    QTemporaryDir FPasta;
+    std::unique_ptr<TFixtureTelasFinanceiro> F;
     int FUnidade = -1;
     int FCaixa = -1;
     int FCategoria = -1;
 
-    TContexto Ctx() { return {F->C(), *FGerais, F->Sessao, nullptr}; }
+    TContexto Ctx() { return F->Ctx(); }
     int Inserir(const QString& sql)
     {
         TConsulta q(F->C(), sql + QStringLiteral(" RETURNING Ordem"));
@@ -62,24 +59,16 @@ class TstTelasContas : public QObject {
 private slots:
     void initTestCase()
     {
-        F = std::make_unique<TFixtureFinanceiro>();
+        F = std::make_unique<TFixtureTelasFinanceiro>();
         QUELVORA_EXIGIR_BANCO(F->Banco);
         QVERIFY(F->Preparar());
-        FGerais = std::make_unique<TGerais>(F->C());
-        F->Sessao.FCodigo_Usuario = QStringLiteral("1");
-        F->Sessao.FDiretorio_Executavel = FPasta.path() + QLatin1Char('/');
     }
-    void cleanupTestCase()
-    {
-        FGerais.reset();
-        F.reset();
-    }
+    void cleanupTestCase() { F.reset(); }
     void init()
     {
         F->Limpar();
-        for (const char* t : {"KV_Unidades_Atendimento", "KV_Clinica_Paciente", "KV_Clinica_Fornecedor",
-                              "KV_Contas_Categorias", "KV_Contas_Bancarias_Parametros", "KV_Contas_Bancarias"})
-            F->Executar(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        F->Apagar({"KV_Unidades_Atendimento", "KV_Clinica_Paciente", "KV_Clinica_Fornecedor", "KV_Contas_Categorias",
+                   "KV_Contas_Bancarias_Parametros", "KV_Contas_Bancarias"});
         FUnidade = Inserir(QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome) VALUES ('Centro')"));
         F->Sessao.FOrdem_Unidade_Logada = QString::number(FUnidade);
         F->Sessao.FOrdem_Unidade_Usuario = QString::number(FUnidade);

@@ -1,43 +1,23 @@
 #pragma once
 
-#include "platform/db/uConsulta.h"
 #include "reports/uArmazemRelatorios.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
+#include "tests/support/uFixtureBanco.h"
 
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 
 // Every table plus the report store, and a way to read a PDF back as text.
-struct TFixtureRelatorios {
-    std::unique_ptr<TBancoTeste> Banco;
+struct TFixtureRelatorios : TFixtureBanco {
     QTemporaryDir Pasta;
-
-    TConexao& C() { return Banco->Conexao(); }
 
     bool Preparar()
     {
         Banco = std::make_unique<TBancoTeste>();
-        if (!Banco->Pronto())
+        if (!CriarTabelas())
             return false;
-        TGerenciadorTabela(C()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
         TArmazemRelatorios(C()).Preparar(QDateTime::currentDateTime());
         return true;
-    }
-
-    void Executar(const QString& sql, const QVariantMap& p = {}) { TConsulta(C(), sql).Params(p).Executar(); }
-    int Inserir(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql + QStringLiteral(" RETURNING Ordem"));
-        q.Params(p).Abrir();
-        return q.Inteiro(QStringLiteral("Ordem"));
-    }
-    QVariant Valor(const QString& sql, const QVariantMap& p = {})
-    {
-        TConsulta q(C(), sql);
-        q.Params(p);
-        return q.Abrir() ? q.Valor(0) : QVariant();
     }
 
     QString Arquivo(const QString& nome) const { return Pasta.filePath(nome); }

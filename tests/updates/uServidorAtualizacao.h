@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "tests/support/uServidorHttpTeste.h"
 
 // A loopback HTTP server for the online check: answers each path with its body, or 404.
 class TServidorAtualizacao {
@@ -12,33 +10,15 @@ public:
 
     TServidorAtualizacao()
     {
-        QObject::connect(&FServidor, &QTcpServer::newConnection, &FServidor, [this] {
-            while (QTcpSocket* s = FServidor.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Ler(s); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        FServidor.listen(QHostAddress::LocalHost);
+        FServidor.Responder = [this](const QByteArray& linha) {
+            const QByteArray caminho = linha.split(' ').value(1).mid(int(qstrlen("/atualizacoes")));
+            Pedidos << caminho;
+            return std::optional(TServidorHttpTeste::TResposta{
+                Arquivos.contains(caminho) ? "200 OK" : "404 Not Found", Arquivos.value(caminho), {}});
+        };
     }
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1/atualizacoes").arg(FServidor.serverPort()); }
+    QString Base() const { return FServidor.Base() + QStringLiteral("/atualizacoes"); }
 
 private:
-    void Ler(QTcpSocket* s)
-    {
-        QByteArray& b = FBuffer[s];
-        b += s->readAll();
-        if (!b.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> partes = b.left(b.indexOf("\r\n")).split(' ');
-        b.clear();
-        const QByteArray caminho = partes.value(1).mid(int(qstrlen("/atualizacoes")));
-        Pedidos << caminho;
-        const bool existe = Arquivos.contains(caminho);
-        const QByteArray corpo = Arquivos.value(caminho);
-        s->write("HTTP/1.1 " + QByteArray(existe ? "200 OK" : "404 Not Found") + "\r\nContent-Length: "
-                 + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo);
-        s->disconnectFromHost();
-    }
-    QTcpServer FServidor;
-    QHash<QTcpSocket*, QByteArray> FBuffer;
+    TServidorHttpTeste FServidor;
 };
