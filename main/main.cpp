@@ -1,4 +1,5 @@
 #include "uCopiaLinha.h"
+#include "uDemonstracaoLinha.h"
 #include "uRelatorioLinha.h"
 #include "uTelas.h"
 #include "access/U_Login.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio"
-            || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar")
+            || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar"
+            || QByteArray(argv[i]) == "--demonstracao")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -71,6 +73,12 @@ int main(int argc, char** argv)
                                  QStringLiteral("COPIA"));
     QCommandLineOption confirmar(QStringLiteral("confirmar"),
                                  QStringLiteral("Com --restaurar: aponta o Config.ini para a cópia restaurada."));
+    QCommandLineOption demonstracao(QStringLiteral("demonstracao"),
+                                    QStringLiteral("Cria uma clínica de demonstração em um banco vazio e sai."));
+    QCommandLineOption semente(QStringLiteral("semente"), QStringLiteral("Com --demonstracao: semente dos dados (número)."),
+                               QStringLiteral("N"));
+    linha.addOption(demonstracao);
+    linha.addOption(semente);
     linha.addOption(config);
     linha.addOption(preparar);
     linha.addOption(relatorio);
@@ -95,6 +103,8 @@ int main(int argc, char** argv)
     }
     if (linha.isSet(relatorio))
         return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
+    if (linha.isSet(demonstracao))
+        return DemonstracaoSemJanela(opcoes, linha.value(semente).toUInt());
     if (linha.isSet(backup) || linha.isSet(restaurar))
         return CopiaSemJanela(opcoes, linha.value(backup), linha.value(restaurar), linha.isSet(confirmar));
 
@@ -114,6 +124,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Conexao = inicio.TomarConexao();
+    OferecerDemonstracao(*Conexao);
     Gerais = std::make_unique<TGerais>(*Conexao);
 
     TContexto contexto{*Conexao, *Gerais, *ParametrosSql, nullptr};
