@@ -442,7 +442,8 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
 
     // Working hours: weekdays at the professional's unit, mornings or afternoons or both.
     linhas.clear();
-    static const char* const dias[] = {"Segunda", "Terça", "Quarta", "Quinta", "Sexta"};
+    // Weekdays as the users screen writes them ("2-Segunda"): the agenda reads the digit.
+    static const char* const dias[] = {"2-Segunda", "3-Terça", "4-Quarta", "5-Quinta", "6-Sexta"};
     for (int i = 0; i < profs.size(); ++i)
         for (int d = 0; d < 5; ++d) {
             const int turno = (i + d) % 3;
@@ -578,7 +579,9 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                 // Today: the first ones done, then some in the waiting room, the rest still to come.
                 const bool feito = !cancelado && (!hoje || k < n / 3);
                 const bool presente = !cancelado && (feito || (hoje && k < n * 2 / 3));
-                const QTime hora = QTime(8, 0).addSecs(1200 * k);
+                // Within the professional's hours of that weekday (see the working hours above).
+                const bool tarde = (p + std::min(dia.dayOfWeek(), 5) - 1) % 3 == 2;
+                const QTime hora = QTime(tarde ? 13 : 8, 0).addSecs(1200 * k);
                 if (presente) {
                     chegada = hora.addSecs(-60 * (5 + x.N(25)));
                     posicao = ++chegados;

@@ -1,6 +1,7 @@
 // The demonstration clinic: one seed gives one clinic, the sizes asked for hold, and
 // the day it shows is alive for the reception and the professional.
 
+#include "access/uUsuario.h"
 #include "app/uInicializacao.h"
 #include "app/uSenha.h"
 #include "consultation/uFilaConsulta.h"
@@ -142,6 +143,12 @@ void TstDemonstracao::ClinicaCompletaEViva()
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Especialidade WHERE Dentista = 1")), 1);
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario WHERE Tipo = '2'")), t.Profissionais);
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(DISTINCT Ordem_Usuario) N FROM KV_Clinica_Usuario_Horarios")), t.Profissionais);
+    {
+        // Weekdays in the form the agenda's calendar reads.
+        TConsulta q(c, QStringLiteral("SELECT DISTINCT Dia_Semana FROM KV_Clinica_Usuario_Horarios"));
+        for (bool ok = q.Abrir(); ok; ok = q.Proximo())
+            QVERIFY2(TUsuarios::DiasSemana().contains(q.Texto(QStringLiteral("Dia_Semana"))), qPrintable(q.Texto(QStringLiteral("Dia_Semana"))));
+    }
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente")), t.Pacientes);
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(DISTINCT CPF) N FROM KV_Clinica_Paciente")), t.Pacientes);
     {
