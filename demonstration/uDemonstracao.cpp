@@ -142,7 +142,7 @@ struct TDemonstracao::TImpl {
     }
     TMoeda Valor(int minimo, int maximo) { return TMoeda::DeBruto(qint64(minimo + N(maximo - minimo + 1)) * 10000); }
 
-    // Rows in batches of one prepared multi-row INSERT, one transaction for the table.
+    // Rows in batches of one prepared multi-row INSERT.
     void Inserir(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
     {
         if (linhas.isEmpty())
@@ -243,6 +243,12 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
             progresso(pct, texto);
     };
     const QDate inicio = FHoje.addDays(-t.Dias);
+    // All or nothing: a clinic half made would no longer count as empty and never be
+    // offered again. The lock keeps two workstations from filling it together.
+    TTransacao tudo(FConexao);
+    tudo.Travar(QStringLiteral("demonstracao"));
+    if (!BancoVazio(FConexao))
+        throw TErroBanco(QStringLiteral("O banco já tem dados: a clínica de demonstração só é criada em um banco vazio."));
 
     // --- units, specialties, forms, catalogues --------------------------------------
     passo(0, QStringLiteral("Unidades e especialidades"));
@@ -407,9 +413,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         p.Valor = x.Valor(15, 40) * qint64(10);
         const bool feminino = x.Chance(50);
         const QString nome = x.NomePessoa(feminino);
-        const QString apelido = (p.Dentista ? QStringLiteral("Dr%1. ").arg(feminino ? QStringLiteral("a") : QString())
-                                            : QStringLiteral("Dr%1. ").arg(feminino ? QStringLiteral("a") : QString()))
-            + nome.section(QLatin1Char(' '), 0, 0);
+        const QString apelido = (feminino ? QStringLiteral("Dra. ") : QStringLiteral("Dr. ")) + nome.section(QLatin1Char(' '), 0, 0);
         const bool entra = i == 0;
         const QString senha = entra ? SenhaAleatoria() : QString();
         ++codigo;
@@ -768,7 +772,9 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                QStringLiteral("Cancelada_Motivo")},
               linhas);
 
-    passo(95, QStringLiteral("Estatísticas do banco"));
+    passo(95, QStringLiteral("Gravando"));
+    tudo.Confirmar();
+    passo(97, QStringLiteral("Estatísticas do banco"));
     FConexao.Executar(QStringLiteral("ANALYZE"));
     passo(100, QStringLiteral("Clínica de demonstração pronta"));
     return acessos;

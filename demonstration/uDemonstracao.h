@@ -9,7 +9,7 @@ class TConexao;
 
 // Fills an empty database with a realistic clinic made by one seeded generator: the
 // same seed and day give the same clinic (sign-in passwords aside, which are random
-// and returned once). Rows go in with bound multi-row inserts, one transaction per table.
+// and returned once). Rows go in with bound multi-row inserts in one transaction.
 class TDemonstracao {
 public:
     struct TTamanho {
@@ -37,7 +37,7 @@ public:
     // user besides the first-run administrator.
     static bool BancoVazio(TConexao& conexao);
 
-    // Throws TErroBanco; a failed table leaves its own transaction rolled back.
+    // Throws TErroBanco (also for a database that is not empty); a failure leaves nothing.
     QList<TAcesso> Criar(const TTamanho& tamanho, const TProgresso& progresso = {});
 
 private:

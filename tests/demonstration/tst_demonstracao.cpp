@@ -7,6 +7,7 @@
 #include "consultation/uFilaConsulta.h"
 #include "demonstration/uDemonstracao.h"
 #include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 
@@ -99,6 +100,7 @@ class TstDemonstracao : public QObject {
 private slots:
     void MesmaSementeMesmaClinica();
     void ClinicaCompletaEViva();
+    void FalhaNaoDeixaNada();
 };
 
 void TstDemonstracao::MesmaSementeMesmaClinica()
@@ -210,6 +212,29 @@ void TstDemonstracao::ClinicaCompletaEViva()
         QVERIFY(!TSenhaUsuario::Verificar(q.Texto(QStringLiteral("Senha")), a.Senha + QLatin1Char('x')));
     }
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario WHERE Usar_Sistema = 1")), 6);
+}
+
+// A failure half-way (here from the progress report) leaves the database empty, so the
+// clinic can still be made; a database with data is refused.
+void TstDemonstracao::FalhaNaoDeixaNada()
+{
+    TBancoTeste banco;
+    QUELVORA_EXIGIR_BANCO(banco);
+    TConexao& c = banco.Conexao();
+    Preparar(c);
+    auto falhar = [](int pct, const QString&) {
+        if (pct >= 60)
+            throw TErroBanco(QStringLiteral("falha simulada"));
+    };
+    QVERIFY_THROWS_EXCEPTION(TErroBanco, TDemonstracao(c, 3, Hoje).Criar(Pequena(), falhar));
+    QVERIFY(TDemonstracao::BancoVazio(c));
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Unidades_Atendimento")), 0);
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario")), 1);
+
+    QCOMPARE(TDemonstracao(c, 3, Hoje).Criar(Pequena()).size(), 5);
+    const int pacientes = Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente"));
+    QVERIFY_THROWS_EXCEPTION(TErroBanco, TDemonstracao(c, 3, Hoje).Criar(Pequena()));
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente")), pacientes);
 }
 
 QTEST_GUILESS_MAIN(TstDemonstracao)
