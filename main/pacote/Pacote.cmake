@@ -29,5 +29,5 @@ set(CPACK_STRIP_FILES ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the database drivers, the
 # sound plugin and Qt's own Portuguese texts; scanners when present.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libqt6multimedia6, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsane1, postgresql-client")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsane1")
 include(CPack)
