@@ -1,5 +1,6 @@
 #include "uAssinaturaLinha.h"
 #include "uCopiaLinha.h"
+#include "uDemonstracaoLinha.h"
 #include "uRelatorioLinha.h"
 #include "uTelas.h"
 #include "access/U_Login.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio"
             || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar"
-            || QByteArray(argv[i]) == "--assinar-pdf")
+            || QByteArray(argv[i]) == "--assinar-pdf"
+            || QByteArray(argv[i]) == "--demonstracao")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -80,6 +82,12 @@ int main(int argc, char** argv)
                                    QStringLiteral("ARQUIVO"));
     QCommandLineOption saidaAssinada(QStringLiteral("saida"), QStringLiteral("Com --assinar-pdf: o PDF assinado a gravar."),
                                      QStringLiteral("ARQUIVO"));
+    QCommandLineOption demonstracao(QStringLiteral("demonstracao"),
+                                    QStringLiteral("Cria uma clínica de demonstração em um banco vazio e sai."));
+    QCommandLineOption semente(QStringLiteral("semente"), QStringLiteral("Com --demonstracao: semente dos dados (número)."),
+                               QStringLiteral("N"));
+    linha.addOption(demonstracao);
+    linha.addOption(semente);
     linha.addOption(config);
     linha.addOption(preparar);
     linha.addOption(relatorio);
@@ -109,6 +117,8 @@ int main(int argc, char** argv)
         return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
     if (linha.isSet(assinar))
         return AssinarPdfSemJanela(linha.value(assinar), linha.value(certificado), linha.value(saidaAssinada));
+    if (linha.isSet(demonstracao))
+        return DemonstracaoSemJanela(opcoes, linha.value(semente).toUInt());
     if (linha.isSet(backup) || linha.isSet(restaurar))
         return CopiaSemJanela(opcoes, linha.value(backup), linha.value(restaurar), linha.isSet(confirmar));
 
@@ -128,6 +138,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Conexao = inicio.TomarConexao();
+    OferecerDemonstracao(*Conexao);
     Gerais = std::make_unique<TGerais>(*Conexao);
 
     TContexto contexto{*Conexao, *Gerais, *ParametrosSql, nullptr};

@@ -7,7 +7,7 @@ PACOTES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
   libsane-dev libsane1 sane-utils libxlsxwriter-dev libsodium-dev libssl-dev libpodofo-dev
   postgresql xvfb xauth xdotool imagemagick poppler-utils unzip fonts-dejavu-core
-  qt6-translations-l10n
+  qt6-translations-l10n dpkg-dev
 )
 
 faltando=()
