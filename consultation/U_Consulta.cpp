@@ -1,6 +1,8 @@
 #include "U_Consulta.h"
 
 #include "U_ConsultaPrescricao.h"
+#include "U_Historico.h"
+#include "scanning/uDigitalizacao.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/rtf/uRtf.h"
@@ -255,10 +257,14 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
         acoes->addWidget(b);
     acoes->addStretch();
     cab->addLayout(acoes, 4, 2, 1, 4);
-    // The history, scanning and chat screens come later.
+    // Shown for a patient with earlier consultations / scanned documents.
     ImgExibirHistorico->hide();
     ImgExibirDigitalizacoes->hide();
+    // The chat comes later.
     ImgChat->hide();
+    connect(ImgExibirHistorico, &QToolButton::clicked, this, [this] { ExibirHistorico(TF_Historico::ModoHistorico); });
+    connect(ImgExibirDigitalizacoes, &QToolButton::clicked, this,
+            [this] { ExibirHistorico(TF_Historico::ModoDigitalizacoes); });
     connect(ImgChamarPaciente, &QToolButton::clicked, this, &TF_Consulta::ChamarPaciente);
     connect(ImgIniciarConsulta, &QToolButton::clicked, this, &TF_Consulta::IniciarOuFinalizar);
     connect(ImgCancelar, &QToolButton::clicked, this, [this] { Cancelar(); });
@@ -367,6 +373,12 @@ void TF_Consulta::MontarMenu()
     connect(texto, &QAction::triggered, this, [this] {
         if (AbrirTextoPredefinido)
             AbrirTextoPredefinido();
+    });
+    QAction* busca = consulta->addAction(QStringLiteral("Consultar Histórico"));
+    busca->setObjectName(QStringLiteral("Menu_ConsultarHistorico"));
+    connect(busca, &QAction::triggered, this, [this] {
+        if (AbrirBuscaConsulta)
+            AbrirBuscaConsulta();
     });
 
     // F1-F4 format the prescription; F5 stays the screen's refresh, so "Sublinhado"
@@ -573,6 +585,8 @@ void TF_Consulta::LimparSelecao(bool ocultarCabecalho)
     PnlDadosPaciente->hide();
     LblObservacao->hide();
     LblVizualizarPreConsulta->hide();
+    ImgExibirHistorico->hide();
+    ImgExibirDigitalizacoes->hide();
     for (QLabel* l : {LblSexo, LblDataNascimento, LblIdade, LblPacienteSelecionados, LblPacienteCodigo, LblConvenio,
                       LblTipo, LblRetorno, LblObservacaoCadastro})
         l->clear();
@@ -648,12 +662,30 @@ void TF_Consulta::Selecionar(int lista, int linha)
         LblDataNascimento->setText(d.Data_Nascimento.isValid() ? d.Data_Nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());
         LblIdade->setText(TextoIdade(d.Data_Nascimento, FHoje));
         LblObservacaoCadastro->setText(d.Observacao);
+        ImgExibirHistorico->setVisible(FFila.TemHistorico(FPaciente, FHoje));
+        ImgExibirDigitalizacoes->setVisible(TDigitalizacoes(FContexto.Conexao, FContexto.Sessao).Contar(FPaciente) > 0);
     } catch (const TErroBanco& e) {
         Erro(e.Mensagem());
     }
     Prescricao->Configurar(FConsulta, false, feita);
     if (feita)
         Prescricao->Carregar();
+}
+
+void TF_Consulta::ExibirHistorico(int modo)
+{
+    if (FPaciente < 0)
+        return;
+    const QString cliente = LblPacienteCodigo->text().isEmpty()
+                                ? LblPacienteSelecionados->text()
+                                : LblPacienteCodigo->text() + QStringLiteral(" - ") + LblPacienteSelecionados->text();
+    if (AbrirHistorico) {
+        AbrirHistorico(FPaciente, modo, cliente);
+        return;
+    }
+    TF_Historico historico(FContexto, FPaciente, modo, cliente, this);
+    historico.AbrirPreConsulta = AbrirPreConsulta;
+    historico.exec();
 }
 
 void TF_Consulta::MostrarDadosPaciente()

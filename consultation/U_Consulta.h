@@ -45,6 +45,8 @@ public:
     // Saves the complaint (false) or the conduct (true) when it has unsaved changes.
     void GravarTexto(bool conduta);
     void VisualizarPreConsulta();
+    // The patient's history, modal: mode 1 history, 2 scanned documents.
+    void ExibirHistorico(int modo);
 
     bool EmAndamento() const { return FEmAndamento; }
     int ConsultaSelecionada() const { return FConsulta; }
@@ -60,6 +62,10 @@ public:
     std::function<void(int consulta, int formulario)> AbrirPreConsulta;
     // Opens the predefined-text catalogue; set by the composition root.
     std::function<void()> AbrirTextoPredefinido;
+    // Opens the consultation search ("Consultar Histórico"); set by the composition root.
+    std::function<void()> AbrirBuscaConsulta;
+    // Replaces the history dialog (tests); empty: the history screen, modal.
+    std::function<void(int paciente, int modo, const QString& cliente)> AbrirHistorico;
 
     QTableWidget* DBGrid[NListas];
     QWidget* PnlLista[NListas];
