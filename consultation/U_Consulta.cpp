@@ -1,6 +1,7 @@
 #include "U_Consulta.h"
 
 #include "U_ConsultaPrescricao.h"
+#include "U_Consulta_Dentista.h"
 #include "U_Historico.h"
 #include "scanning/uDigitalizacao.h"
 #include "app/uParametrosSql.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -272,9 +274,23 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
 
     PgCtrlPrescricao = new QTabWidget(direita);
     PgCtrlPrescricao->setObjectName(QStringLiteral("PgCtrlPrescricao"));
-    PgCtrlPrescricao->addTab(MontarFicha(), QStringLiteral("Ficha Ambulatorial"));
+    FFicha = MontarFicha();
+    PgCtrlPrescricao->addTab(FFicha, QStringLiteral("Ficha Ambulatorial"));
     Prescricao = new TPaginaPrescricao(FContexto, PgCtrlPrescricao);
     PgCtrlPrescricao->addTab(Prescricao, QStringLiteral("Receita / Prescrição"));
+    // Dentists only: the chart, opened from its own page, comes first.
+    if (FContexto.Sessao.FDentista) {
+        TabDentista = new QWidget(PgCtrlPrescricao);
+        TabDentista->setObjectName(QStringLiteral("TabDentista"));
+        auto* vd = new QVBoxLayout(TabDentista);
+        auto* abrir = new QPushButton(QStringLiteral("Abrir Odontograma"), TabDentista);
+        abrir->setObjectName(QStringLiteral("PnlAbrirOdontograma"));
+        abrir->setMinimumSize(220, 60);
+        vd->addWidget(abrir, 0, Qt::AlignCenter);
+        PgCtrlPrescricao->insertTab(0, TabDentista, QStringLiteral("Dentista"));
+        PgCtrlPrescricao->setCurrentIndex(0);
+        connect(abrir, &QPushButton::clicked, this, &TF_Consulta::AbrirOdontograma);
+    }
     connect(PgCtrlPrescricao, &QTabWidget::currentChanged, this, [this](int i) {
         if (PgCtrlPrescricao->widget(i) == Prescricao)
             Prescricao->Carregar();
@@ -663,13 +679,29 @@ void TF_Consulta::Selecionar(int lista, int linha)
         LblIdade->setText(TextoIdade(d.Data_Nascimento, FHoje));
         LblObservacaoCadastro->setText(d.Observacao);
         ImgExibirHistorico->setVisible(FFila.TemHistorico(FPaciente, FHoje));
-        ImgExibirDigitalizacoes->setVisible(TDigitalizacoes(FContexto.Conexao, FContexto.Sessao).Contar(FPaciente) > 0);
     } catch (const TErroBanco& e) {
         Erro(e.Mensagem());
+    }
+    try {
+        ImgExibirDigitalizacoes->setVisible(TDigitalizacoes(FContexto.Conexao, FContexto.Sessao).Contar(FPaciente) > 0);
+    } catch (const TErroBanco&) {
+        // Without the image database there is simply nothing to show.
+        ImgExibirDigitalizacoes->hide();
     }
     Prescricao->Configurar(FConsulta, false, feita);
     if (feita)
         Prescricao->Carregar();
+}
+
+void TF_Consulta::AbrirOdontograma()
+{
+    // Created on first use, shown without blocking; closing it discards the marks.
+    if (!FOdontograma) {
+        FOdontograma = new TF_Consulta_Dentista(this);
+        FOdontograma->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    FOdontograma->show();
+    FOdontograma->raise();
 }
 
 void TF_Consulta::ExibirHistorico(int modo)
@@ -751,7 +783,7 @@ bool TF_Consulta::Iniciar()
     ImgIniciarConsulta->setText(TextoFinalizar);
     ImgIniciarConsulta->setToolTip(TextoFinalizar);
     ListasHabilitadas(false);
-    if (PgCtrlPrescricao->currentIndex() == 0)
+    if (PgCtrlPrescricao->currentWidget() == FFicha)
         RichQueixasExame->setFocus();
     return true;
 }
@@ -802,7 +834,7 @@ bool TF_Consulta::Finalizar()
     }
     if (!r.Mensagem.isEmpty()) {
         Dialogos().Aviso(r.Mensagem);
-        if (QWidget* foco = findChild<QWidget*>(r.Foco); foco && PgCtrlPrescricao->currentIndex() == 0)
+        if (QWidget* foco = findChild<QWidget*>(r.Foco); foco && PgCtrlPrescricao->currentWidget() == FFicha)
             foco->setFocus();
         return false;
     }

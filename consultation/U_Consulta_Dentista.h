@@ -3,6 +3,7 @@
 #include "uOdontograma.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;

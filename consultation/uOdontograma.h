@@ -40,7 +40,7 @@ public:
     bool ClicarFace(int dente, TFace face, TTipo tipo);
     bool ClicarX(int dente, bool extracao, TTipo tipo);
 
-    const TDente& Dente(int dente) const { return FDentes[dente]; }
+    const TDente& Dente(int dente) const { return *FDentes.constFind(dente); }
     TDente& Alterar(int dente) { return FDentes[dente]; }
     void Limpar();
 

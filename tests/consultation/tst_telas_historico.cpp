@@ -4,6 +4,7 @@
 #include "app/u_Principal.h"
 #include "consultation/U_BuscaConsulta.h"
 #include "consultation/U_Consulta.h"
+#include "consultation/U_Consulta_Dentista.h"
 #include "consultation/U_Historico.h"
 #include "platform/rtf/uRtf.h"
 #include "platform/ui/uDialogosTeste.h"
@@ -245,6 +246,32 @@ private slots:
             }
         }
         QCOMPARE(modos, (QList<int>{TF_Historico::ModoHistorico, TF_Historico::ModoDigitalizacoes}));
+    }
+
+    // Only dentists see the chart's page, first; its window is shown without blocking
+    // and closing it discards the marks.
+    void paginaDentista()
+    {
+        F.Sessao.FTipo_Usuario = QStringLiteral("2");
+        for (bool dentista : {false, true}) {
+            F.Sessao.FDentista = dentista;
+            TF_Consulta t(Contexto());
+            QCOMPARE(t.TabDentista != nullptr, dentista);
+            QCOMPARE(t.PgCtrlPrescricao->tabText(0), dentista ? QStringLiteral("Dentista") : QStringLiteral("Ficha Ambulatorial"));
+            if (!dentista)
+                continue;
+            t.AbrirOdontograma();
+            QPointer<TF_Consulta_Dentista> janela = t.Odontograma();
+            QVERIFY(janela && janela->isVisible() && !janela->isModal());
+            janela->Odontograma().ClicarDente(18, TOdontograma::DenteAusente);
+            janela->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!janela);
+            t.AbrirOdontograma();
+            QVERIFY(!t.Odontograma()->Odontograma().Dente(18).Ausente);
+            t.Odontograma()->close();
+        }
+        F.Sessao.FDentista = false;
     }
 
     // Look-ups of the search: an unknown professional code keeps the one chosen before;
