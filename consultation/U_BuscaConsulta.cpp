@@ -89,6 +89,8 @@ TF_BuscaConsulta::TF_BuscaConsulta(TContexto contexto, QWidget* parent)
     Data2 = new QDateEdit(QDate::currentDate(), gpData);
     Data2->setObjectName(QStringLiteral("Data2"));
     Data2->setCalendarPopup(true);
+    Data1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    Data2->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     CkBoxFiltrarData = new QCheckBox(QStringLiteral("Filtrar por Data"), gpData);
     CkBoxFiltrarData->setObjectName(QStringLiteral("CkBoxFiltrarData"));
     gd->addWidget(new QLabel(QStringLiteral("Data 1"), gpData), 0, 0);

@@ -131,6 +131,8 @@ TF_Historico::TF_Historico(TContexto contexto, int paciente, int modo, const QSt
     divisor->addWidget(PnlFicha);
     divisor->setStretchFactor(0, 2);
     divisor->setStretchFactor(1, 3);
+    // Wide enough at 1366 px for the five columns of the consultations.
+    divisor->setSizes({560, 780});
     raiz->addWidget(divisor, 1);
 
     FStatus = new QLabel(this);
