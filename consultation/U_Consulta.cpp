@@ -3,6 +3,9 @@
 #include "app/uLogAcesso.h"
 #include "app/u_Principal.h"
 #include "U_ConsultaPrescricao.h"
+#include "U_Consulta_Dentista.h"
+#include "U_Historico.h"
+#include "scanning/uDigitalizacao.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/rtf/uRtf.h"
@@ -18,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -257,13 +261,16 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
         acoes->addWidget(b);
     acoes->addStretch();
     cab->addLayout(acoes, 4, 2, 1, 4);
-    // The history, scanning and chat screens come later.
+    // Shown for a patient with earlier consultations / scanned documents.
     ImgExibirHistorico->hide();
     ImgExibirDigitalizacoes->hide();
     connect(ImgChat, &QToolButton::clicked, this, [this] {
         if (FContexto.Principal)
             FContexto.Principal->AbrirTela(QStringLiteral("TFrmChat"));
     });
+    connect(ImgExibirHistorico, &QToolButton::clicked, this, [this] { ExibirHistorico(TF_Historico::ModoHistorico); });
+    connect(ImgExibirDigitalizacoes, &QToolButton::clicked, this,
+            [this] { ExibirHistorico(TF_Historico::ModoDigitalizacoes); });
     connect(ImgChamarPaciente, &QToolButton::clicked, this, &TF_Consulta::ChamarPaciente);
     connect(ImgIniciarConsulta, &QToolButton::clicked, this, &TF_Consulta::IniciarOuFinalizar);
     connect(ImgCancelar, &QToolButton::clicked, this, [this] { Cancelar(); });
@@ -271,9 +278,23 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
 
     PgCtrlPrescricao = new QTabWidget(direita);
     PgCtrlPrescricao->setObjectName(QStringLiteral("PgCtrlPrescricao"));
-    PgCtrlPrescricao->addTab(MontarFicha(), QStringLiteral("Ficha Ambulatorial"));
+    FFicha = MontarFicha();
+    PgCtrlPrescricao->addTab(FFicha, QStringLiteral("Ficha Ambulatorial"));
     Prescricao = new TPaginaPrescricao(FContexto, PgCtrlPrescricao);
     PgCtrlPrescricao->addTab(Prescricao, QStringLiteral("Receita / Prescrição"));
+    // Dentists only: the chart, opened from its own page, comes first.
+    if (FContexto.Sessao.FDentista) {
+        TabDentista = new QWidget(PgCtrlPrescricao);
+        TabDentista->setObjectName(QStringLiteral("TabDentista"));
+        auto* vd = new QVBoxLayout(TabDentista);
+        auto* abrir = new QPushButton(QStringLiteral("Abrir Odontograma"), TabDentista);
+        abrir->setObjectName(QStringLiteral("PnlAbrirOdontograma"));
+        abrir->setMinimumSize(220, 60);
+        vd->addWidget(abrir, 0, Qt::AlignCenter);
+        PgCtrlPrescricao->insertTab(0, TabDentista, QStringLiteral("Dentista"));
+        PgCtrlPrescricao->setCurrentIndex(0);
+        connect(abrir, &QPushButton::clicked, this, &TF_Consulta::AbrirOdontograma);
+    }
     connect(PgCtrlPrescricao, &QTabWidget::currentChanged, this, [this](int i) {
         if (PgCtrlPrescricao->widget(i) == Prescricao)
             Prescricao->Carregar();
@@ -372,6 +393,12 @@ void TF_Consulta::MontarMenu()
     connect(texto, &QAction::triggered, this, [this] {
         if (AbrirTextoPredefinido)
             AbrirTextoPredefinido();
+    });
+    QAction* busca = consulta->addAction(QStringLiteral("Consultar Histórico"));
+    busca->setObjectName(QStringLiteral("Menu_ConsultarHistorico"));
+    connect(busca, &QAction::triggered, this, [this] {
+        if (AbrirBuscaConsulta)
+            AbrirBuscaConsulta();
     });
 
     // F1-F4 format the prescription; F5 stays the screen's refresh, so "Sublinhado"
@@ -578,6 +605,8 @@ void TF_Consulta::LimparSelecao(bool ocultarCabecalho)
     PnlDadosPaciente->hide();
     LblObservacao->hide();
     LblVizualizarPreConsulta->hide();
+    ImgExibirHistorico->hide();
+    ImgExibirDigitalizacoes->hide();
     for (QLabel* l : {LblSexo, LblDataNascimento, LblIdade, LblPacienteSelecionados, LblPacienteCodigo, LblConvenio,
                       LblTipo, LblRetorno, LblObservacaoCadastro})
         l->clear();
@@ -653,14 +682,48 @@ void TF_Consulta::Selecionar(int lista, int linha)
         LblDataNascimento->setText(d.Data_Nascimento.isValid() ? d.Data_Nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());
         LblIdade->setText(TextoIdade(d.Data_Nascimento, FHoje));
         LblObservacaoCadastro->setText(d.Observacao);
+        ImgExibirHistorico->setVisible(FFila.TemHistorico(FPaciente, FHoje));
     } catch (const TErroBanco& e) {
         Erro(e.Mensagem());
+    }
+    try {
+        ImgExibirDigitalizacoes->setVisible(TDigitalizacoes(FContexto.Conexao, FContexto.Sessao).Contar(FPaciente) > 0);
+    } catch (const TErroBanco&) {
+        // Without the image database there is simply nothing to show.
+        ImgExibirDigitalizacoes->hide();
     }
     Prescricao->Configurar(FConsulta, false, feita);
     if (feita)
         Prescricao->Carregar();
     if (FContexto.Log)
         FContexto.Log->Registrar(FPaciente, TLogAcesso::Abrir, QStringLiteral("Consulta"), FConsulta);
+}
+
+void TF_Consulta::AbrirOdontograma()
+{
+    // Created on first use, shown without blocking; closing it discards the marks.
+    if (!FOdontograma) {
+        FOdontograma = new TF_Consulta_Dentista(this);
+        FOdontograma->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    FOdontograma->show();
+    FOdontograma->raise();
+}
+
+void TF_Consulta::ExibirHistorico(int modo)
+{
+    if (FPaciente < 0)
+        return;
+    const QString cliente = LblPacienteCodigo->text().isEmpty()
+                                ? LblPacienteSelecionados->text()
+                                : LblPacienteCodigo->text() + QStringLiteral(" - ") + LblPacienteSelecionados->text();
+    if (AbrirHistorico) {
+        AbrirHistorico(FPaciente, modo, cliente);
+        return;
+    }
+    TF_Historico historico(FContexto, FPaciente, modo, cliente, this);
+    historico.AbrirPreConsulta = AbrirPreConsulta;
+    historico.exec();
 }
 
 void TF_Consulta::MostrarDadosPaciente()
@@ -726,7 +789,7 @@ bool TF_Consulta::Iniciar()
     ImgIniciarConsulta->setText(TextoFinalizar);
     ImgIniciarConsulta->setToolTip(TextoFinalizar);
     ListasHabilitadas(false);
-    if (PgCtrlPrescricao->currentIndex() == 0)
+    if (PgCtrlPrescricao->currentWidget() == FFicha)
         RichQueixasExame->setFocus();
     return true;
 }
@@ -777,7 +840,7 @@ bool TF_Consulta::Finalizar()
     }
     if (!r.Mensagem.isEmpty()) {
         Dialogos().Aviso(r.Mensagem);
-        if (QWidget* foco = findChild<QWidget*>(r.Foco); foco && PgCtrlPrescricao->currentIndex() == 0)
+        if (QWidget* foco = findChild<QWidget*>(r.Foco); foco && PgCtrlPrescricao->currentWidget() == FFicha)
             foco->setFocus();
         return false;
     }

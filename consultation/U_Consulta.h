@@ -4,6 +4,7 @@
 #include "uFilaConsulta.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
 class TPaginaPrescricao;
+#include "U_Consulta_Dentista.h"
 
 // "Consultas": the professional's day. On the left the four lists (normal, priority,
 // done, pending pre-consultation); on the right the selected consultation with its
@@ -45,6 +47,11 @@ public:
     // Saves the complaint (false) or the conduct (true) when it has unsaved changes.
     void GravarTexto(bool conduta);
     void VisualizarPreConsulta();
+    // The patient's history, modal: mode 1 history, 2 scanned documents.
+    void ExibirHistorico(int modo);
+    // "Abrir Odontograma" of the "Dentista" page.
+    void AbrirOdontograma();
+    TF_Consulta_Dentista* Odontograma() const { return FOdontograma; }
 
     bool EmAndamento() const { return FEmAndamento; }
     int ConsultaSelecionada() const { return FConsulta; }
@@ -60,6 +67,10 @@ public:
     std::function<void(int consulta, int formulario)> AbrirPreConsulta;
     // Opens the predefined-text catalogue; set by the composition root.
     std::function<void()> AbrirTextoPredefinido;
+    // Opens the consultation search ("Consultar Histórico"); set by the composition root.
+    std::function<void()> AbrirBuscaConsulta;
+    // Replaces the history dialog (tests); empty: the history screen, modal.
+    std::function<void(int paciente, int modo, const QString& cliente)> AbrirHistorico;
 
     QTableWidget* DBGrid[NListas];
     QWidget* PnlLista[NListas];
@@ -95,6 +106,7 @@ public:
     QToolButton* ImgGravaQueixarConsulta = nullptr;
     QToolButton* ImgGravaConduta = nullptr;
     TPaginaPrescricao* Prescricao = nullptr;
+    QWidget* TabDentista = nullptr;   // dentists only
     QAction* AcRecortar = nullptr;
     QAction* AcCopiar = nullptr;
     QAction* AcColar = nullptr;
@@ -134,4 +146,6 @@ private:
     QString FRetorno;
     int FModoNovaReceita = 0;
     bool FEmAndamento = false;
+    QPointer<TF_Consulta_Dentista> FOdontograma;
+    QWidget* FFicha = nullptr;
 };

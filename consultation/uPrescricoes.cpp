@@ -1,17 +1,20 @@
 #include "uPrescricoes.h"
 
 #include "platform/db/uConsulta.h"
+#include "platform/db/uConexao.h"
+#include "platform/db/uDialeto.h"
 #include "platform/db/uTransacao.h"
 
 QList<TPrescricao> TPrescricoes::Listar(int consulta)
 {
-    TConsulta q(FConexao, QStringLiteral("SELECT Ordem, Codigo, Prescricao, Motivo FROM KV_Clinica_Consulta_Prescricao"
+    TConsulta q(FConexao, QStringLiteral("SELECT Ordem, Codigo, Prescricao, Motivo, Motivo_Cancelamento FROM KV_Clinica_Consulta_Prescricao"
                                          " WHERE Excluido = 0 AND Ordem_Consulta = :c ORDER BY Codigo"));
     q.Param(QStringLiteral("c"), consulta).Executar();
     QList<TPrescricao> r;
     while (q.Proximo())
         r << TPrescricao{q.Inteiro(QStringLiteral("Ordem")), q.Inteiro(QStringLiteral("Codigo")),
-                         q.Valor(QStringLiteral("Prescricao")).toByteArray(), q.Texto(QStringLiteral("Motivo"))};
+                         q.Valor(QStringLiteral("Prescricao")).toByteArray(), q.Texto(QStringLiteral("Motivo")),
+                         q.Texto(QStringLiteral("Motivo_Cancelamento"))};
     return r;
 }
 
@@ -61,6 +64,19 @@ TResultadoConsulta TPrescricoes::Excluir(int prescricao)
     TConsulta q(FConexao, QStringLiteral("UPDATE KV_Clinica_Consulta_Prescricao SET Excluido = 1 WHERE Ordem = :o"));
     q.Param(QStringLiteral("o"), prescricao).Executar();
     return q.LinhasAfetadas() > 0 ? TResultadoConsulta::Sucesso() : TResultadoConsulta::NaoFeito();
+}
+
+TResultadoConsulta TPrescricoes::Cancelar(int prescricao, const QString& motivo, int usuario)
+{
+    const QString m = motivo.trimmed().toUpper().left(MaxMotivo);
+    if (m.isEmpty() || !FConexao.Conectado())
+        return TResultadoConsulta::NaoFeito();
+    TConsulta q(FConexao, QStringLiteral("UPDATE KV_Clinica_Consulta_Prescricao SET Motivo_Cancelamento = :m,"
+                                         " Ordem_Usuario_Cancelamento = :u, Data_Hora_Cancelamento = %1"
+                                         " WHERE Ordem = :o")
+                              .arg(FConexao.Dialeto().AgoraServidor()));
+    q.Param(QStringLiteral("m"), m).Param(QStringLiteral("u"), usuario).Param(QStringLiteral("o"), prescricao).Executar();
+    return q.LinhasAfetadas() > 0 ? TResultadoConsulta::Sucesso(prescricao) : TResultadoConsulta::NaoFeito();
 }
 
 QVariantMap TPrescricoes::ParametrosImpressao(int consulta, int prescricao)

@@ -15,6 +15,9 @@ struct TPrescricao {
     int Codigo = 0;
     QByteArray Prescricao;   // RTF
     QString Motivo;
+    // Not empty: cancelled (it stays listed but is no longer printed).
+    QString MotivoCancelamento;
+    bool Cancelada() const { return !MotivoCancelamento.isEmpty(); }
 };
 
 // The prescriptions of a consultation. Rows are never deleted, only marked; numbers
@@ -32,6 +35,10 @@ public:
     TResultadoConsulta Inserir(int consulta, const QByteArray& rtf, const QString& motivo, int* codigo = nullptr);
     TResultadoConsulta Atualizar(int prescricao, const QByteArray& rtf);
     TResultadoConsulta Excluir(int prescricao);
+    // Cancels with a reason (upper case, at most 120 characters), the user and the
+    // server's time. A blank reason changes nothing (NaoFeito).
+    TResultadoConsulta Cancelar(int prescricao, const QString& motivo, int usuario);
+    static constexpr int MaxMotivo = 120;
 
     // Report parameters: the consultation and the prescription, "0" meaning all of them.
     static QVariantMap ParametrosImpressao(int consulta, int prescricao);

@@ -46,6 +46,7 @@
 // --- scanning ---
 #include "scanning/U_Digitalizacao.h"
 #include "scanning/U_Tipo_Digitalizacao.h"
+#include "consultation/U_BuscaConsulta.h"
 #include "consultation/U_Consulta.h"
 #include "consultation/U_PainelChamadas.h"
 #include "consultation/U_PainelChamados.h"
@@ -157,9 +158,11 @@ void RegistrarTelas(TF_Principal& principal)
         };
         // Its own way in needs no permission.
         consulta->AbrirTextoPredefinido = [&principal] { principal.AbrirTela(QStringLiteral("TF_Texto_Predefinido")); };
+        consulta->AbrirBuscaConsulta = [&principal] { principal.AbrirTela(QStringLiteral("TF_BuscaConsulta")); };
         return consulta;
     });
     Registrar<TF_PainelChamadas>(principal, "TF_PainelChamadas");
+    Registrar<TF_BuscaConsulta>(principal, "TF_BuscaConsulta");
     // The reception's calls, for profiles that show them.
     auto* chamados = new TPainelChamados(principal.Contexto(), &principal);
     principal.addDockWidget(Qt::RightDockWidgetArea, chamados);

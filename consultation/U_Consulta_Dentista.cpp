@@ -1,0 +1,292 @@
+#include "U_Consulta_Dentista.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor Cor(TOdontograma::TCor c)
+{
+    switch (c) {
+    case TOdontograma::Preta:
+        return Qt::black;
+    case TOdontograma::Azul:
+        return QColor(0x1E, 0x5A, 0xD6);
+    default:
+        return Qt::white;
+    }
+}
+
+// Mesial lies towards the midline: on the right for quadrants 1 and 4 (drawn on the left).
+bool MesialADireita(int dente)
+{
+    const int q = TOdontograma::Quadrante(dente);
+    return q == 1 || q == 4;
+}
+
+} // namespace
+
+TAreaOdontograma::TAreaOdontograma(TOdontograma& odontograma, QWidget* parent)
+    : QWidget(parent), FOdontograma(odontograma)
+{
+    setObjectName(QStringLiteral("AreaOdontograma"));
+    setMinimumSize(640, 360);
+    setMouseTracking(true);
+}
+
+QRectF TAreaOdontograma::Celula(int dente) const
+{
+    const int q = TOdontograma::Quadrante(dente), n = dente % 10;
+    // Upper: 18..11 | 21..28; lower: 48..41 | 31..38.
+    const int coluna = (q == 1 || q == 4) ? 8 - n : 7 + n;
+    const int linha = q <= 2 ? 0 : 1;
+    const qreal margem = 12, meio = 16;
+    const qreal w = (width() - 2 * margem - meio) / 16.0;
+    const qreal h = (height() - 2 * margem - meio) / 2.0;
+    const qreal x = margem + coluna * w + (coluna >= 8 ? meio : 0);
+    const qreal y = margem + linha * (h + meio);
+    return QRectF(x, y, w, h);
+}
+
+QRectF TAreaOdontograma::RetanguloDente(int dente) const
+{
+    const QRectF c = Celula(dente);
+    const qreal lado = qMin(c.width() * 0.8, c.height() * 0.4);
+    const qreal altura = c.height() * 0.5;
+    const bool superior = TOdontograma::Superior(dente);
+    const qreal y = superior ? c.top() + c.height() * 0.04 : c.bottom() - c.height() * 0.04 - altura;
+    Q_UNUSED(lado);
+    return QRectF(c.center().x() - c.width() * 0.4, y, c.width() * 0.8, altura);
+}
+
+QRectF TAreaOdontograma::RetanguloFaces(int dente) const
+{
+    const QRectF c = Celula(dente);
+    const qreal lado = qMin(c.width() * 0.8, c.height() * 0.36);
+    const bool superior = TOdontograma::Superior(dente);
+    // Towards the bite line.
+    const qreal y = superior ? c.bottom() - c.height() * 0.04 - lado : c.top() + c.height() * 0.04;
+    return QRectF(c.center().x() - lado / 2, y, lado, lado);
+}
+
+int TAreaOdontograma::FaceEm(int dente, const QPointF& p) const
+{
+    const QRectF r = RetanguloFaces(dente);
+    if (!r.contains(p))
+        return -1;
+    const QRectF centro = r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+    if (centro.contains(p))
+        return TOdontograma::OclusalIncisal;
+    const qreal dx = (p.x() - r.center().x()) / r.width(), dy = (p.y() - r.center().y()) / r.height();
+    const bool superior = TOdontograma::Superior(dente);
+    if (qAbs(dy) >= qAbs(dx)) {
+        const bool topo = dy < 0;
+        // Upper teeth: buccal side away from the bite line (top); lower: bottom.
+        return (topo == superior) ? TOdontograma::Vestibular : TOdontograma::PalatinaLingual;
+    }
+    const bool direita = dx > 0;
+    return direita == MesialADireita(dente) ? TOdontograma::Mesial : TOdontograma::Distal;
+}
+
+QPointF TAreaOdontograma::PontoFace(int dente, TOdontograma::TFace face) const
+{
+    const QRectF r = RetanguloFaces(dente);
+    const qreal d = r.width() * 0.4;
+    const bool superior = TOdontograma::Superior(dente);
+    const qreal lado = MesialADireita(dente) ? 1 : -1;
+    switch (face) {
+    case TOdontograma::Mesial:
+        return r.center() + QPointF(lado * d, 0);
+    case TOdontograma::Distal:
+        return r.center() - QPointF(lado * d, 0);
+    case TOdontograma::Vestibular:
+        return r.center() + QPointF(0, superior ? -d : d);
+    case TOdontograma::PalatinaLingual:
+        return r.center() + QPointF(0, superior ? d : -d);
+    default:
+        return r.center();
+    }
+}
+
+void TAreaOdontograma::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0xF4, 0xF7, 0xFA));
+    // The bite line and the midline.
+    p.setPen(QPen(QColor(0x9E, 0xAE, 0xBE), 1, Qt::DashLine));
+    p.drawLine(QPointF(8, height() / 2.0), QPointF(width() - 8, height() / 2.0));
+    p.drawLine(QPointF(width() / 2.0, 8), QPointF(width() / 2.0, height() - 8));
+    for (int dente : TOdontograma::Dentes()) {
+        const TOdontograma::TDente& d = FOdontograma.Dente(dente);
+        const QRectF c = RetanguloDente(dente);
+        const bool superior = TOdontograma::Superior(dente);
+        // Crown and root, the root away from the bite line.
+        QPainterPath dentePath;
+        const qreal coroa = c.height() * 0.45;
+        const QRectF rCoroa = superior ? QRectF(c.left(), c.bottom() - coroa, c.width(), coroa)
+                                       : QRectF(c.left(), c.top(), c.width(), coroa);
+        dentePath.addRoundedRect(rCoroa, c.width() * 0.25, c.width() * 0.25);
+        const int raizes = TOdontograma::Posterior(dente) && dente % 10 >= 6 ? 2 : 1;
+        for (int i = 0; i < raizes; ++i) {
+            const qreal w = c.width() * (raizes == 1 ? 0.4 : 0.3);
+            const qreal x = raizes == 1 ? c.center().x() - w / 2 : c.left() + c.width() * (i == 0 ? 0.12 : 0.58);
+            const QRectF raiz = superior ? QRectF(x, c.top() + c.height() * 0.1, w, c.height() * 0.5)
+                                         : QRectF(x, c.top() + coroa - 2, w, c.height() * 0.5);
+            dentePath.addRoundedRect(raiz, w / 2, w / 2);
+        }
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
+        p.setBrush(QColor(0xFF, 0xFD, 0xF5));
+        p.drawPath(dentePath.simplified());
+        QFont f = font();
+        f.setPixelSize(qMax(9, int(c.width() * 0.3)));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(0x30, 0x30, 0x30));
+        p.drawText(rCoroa, Qt::AlignCenter, QString::number(dente));
+
+        // The five faces.
+        const QRectF r = RetanguloFaces(dente);
+        const QRectF in = r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+        const QPointF tl = r.topLeft(), tr = r.topRight(), bl = r.bottomLeft(), br = r.bottomRight();
+        const QPointF itl = in.topLeft(), itr = in.topRight(), ibl = in.bottomLeft(), ibr = in.bottomRight();
+        auto face = [&](TOdontograma::TFace qual, const QPolygonF& poligono) {
+            p.setBrush(Cor(d.Faces[qual]));
+            p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+            p.drawPolygon(poligono);
+        };
+        const bool mesialDireita = MesialADireita(dente);
+        const QPolygonF topo{tl, tr, itr, itl}, baixo{bl, br, ibr, ibl}, esquerda{tl, itl, ibl, bl},
+            direita{tr, itr, ibr, br};
+        face(superior ? TOdontograma::Vestibular : TOdontograma::PalatinaLingual, topo);
+        face(superior ? TOdontograma::PalatinaLingual : TOdontograma::Vestibular, baixo);
+        face(mesialDireita ? TOdontograma::Distal : TOdontograma::Mesial, esquerda);
+        face(mesialDireita ? TOdontograma::Mesial : TOdontograma::Distal, direita);
+        face(TOdontograma::OclusalIncisal, QPolygonF(in));
+
+        // The marks over the tooth.
+        auto xis = [&](const QColor& cor) {
+            p.setPen(QPen(cor, qMax(2.0, c.width() * 0.08), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(c.topLeft(), c.bottomRight());
+            p.drawLine(c.topRight(), c.bottomLeft());
+        };
+        if (d.Extrair)
+            xis(QColor(0xE0, 0x7B, 0x00));
+        if (d.Ausente)
+            xis(QColor(0xD3, 0x2F, 0x2F));
+    }
+}
+
+void TAreaOdontograma::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !Tipo)
+        return;
+    const QPointF p = e->position();
+    for (int dente : TOdontograma::Dentes()) {
+        bool mudou = false;
+        const int face = FaceEm(dente, p);
+        if (face >= 0)
+            mudou = FOdontograma.ClicarFace(dente, TOdontograma::TFace(face), Tipo());
+        else if (RetanguloDente(dente).contains(p))
+            mudou = FOdontograma.ClicarDente(dente, Tipo());
+        else
+            continue;
+        if (mudou) {
+            update();
+            emit Alterado();
+        }
+        return;
+    }
+}
+
+bool TAreaOdontograma::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
+        for (int dente : TOdontograma::Dentes()) {
+            const int face = FaceEm(dente, pos);
+            if (face >= 0) {
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                                   QStringLiteral("%1 - %2").arg(dente).arg(TOdontograma::NomeFace(dente, TOdontograma::TFace(face))),
+                                   this);
+                return true;
+            }
+            if (RetanguloDente(dente).contains(pos)) {
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QStringLiteral("Dente %1").arg(dente), this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// --- window --------------------------------------------------------------------------
+
+TF_Consulta_Dentista::TF_Consulta_Dentista(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TF_Consulta_Dentista"));
+    setWindowTitle(QStringLiteral("Consulta Dentista"));
+    setWindowFlag(Qt::Window);
+    auto* raiz = new QVBoxLayout(this);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Tipo de Marcação:"), this));
+    CBoxTipoMarcacao = new QComboBox(this);
+    CBoxTipoMarcacao->setObjectName(QStringLiteral("CBoxTipoMarcacao"));
+    CBoxTipoMarcacao->addItems(TOdontograma::Tipos());
+    topo->addWidget(CBoxTipoMarcacao);
+    topo->addStretch();
+    topo->addWidget(new QLabel(QStringLiteral("Quadrantes:"), this));
+    for (int q = 0; q < 4; ++q) {
+        BtnQuadrante[q] = new QToolButton(this);
+        BtnQuadrante[q]->setObjectName(QStringLiteral("BtnQuadrante%1").arg(q + 1));
+        BtnQuadrante[q]->setText(QString::number(q + 1));
+        topo->addWidget(BtnQuadrante[q]);
+        connect(BtnQuadrante[q], &QToolButton::clicked, this, [this, q] { MostrarQuadrante(q + 1); });
+    }
+    raiz->addLayout(topo);
+    Area = new TAreaOdontograma(FOdontograma, this);
+    Area->Tipo = [this] { return TOdontograma::TTipo(qMax(0, CBoxTipoMarcacao->currentIndex())); };
+    raiz->addWidget(Area, 1);
+
+    PnlQuadrante = new QFrame(this);
+    PnlQuadrante->setObjectName(QStringLiteral("PnlQuadrante"));
+    static_cast<QFrame*>(PnlQuadrante)->setFrameShape(QFrame::Box);
+    PnlQuadrante->setAutoFillBackground(true);
+    auto* vq = new QVBoxLayout(PnlQuadrante);
+    auto* fechar = new QToolButton(PnlQuadrante);
+    fechar->setObjectName(QStringLiteral("BtnFecharQuadrante"));
+    fechar->setText(QStringLiteral("X"));
+    vq->addWidget(fechar, 0, Qt::AlignRight);
+    vq->addStretch();
+    LblQuadrante = new QLabel(PnlQuadrante);
+    LblQuadrante->setObjectName(QStringLiteral("LblQuadrante"));
+    vq->addWidget(LblQuadrante, 0, Qt::AlignBottom);
+    PnlQuadrante->hide();
+    connect(fechar, &QToolButton::clicked, PnlQuadrante, &QWidget::hide);
+    resize(1100, 600);
+}
+
+void TF_Consulta_Dentista::MostrarQuadrante(int quadrante)
+{
+    static const char* nomes[] = {"Superior Direito", "Superior Esquerdo", "Inferior Esquerdo", "Inferior Direito"};
+    QStringList dentes;
+    for (int n = 1; n <= 8; ++n)
+        dentes << QString::number(quadrante * 10 + n);
+    LblQuadrante->setText(QStringLiteral("<b>Quadrante %1 - %2</b><br>%3")
+                              .arg(quadrante)
+                              .arg(QString::fromUtf8(nomes[quadrante - 1]), dentes.join(QStringLiteral("  "))));
+    PnlQuadrante->setGeometry(width() - 320, quadrante == 1 ? 15 : 10, 300, 110);
+    PnlQuadrante->show();
+    PnlQuadrante->raise();
+}
