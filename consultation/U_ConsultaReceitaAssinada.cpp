@@ -1,5 +1,8 @@
 // "Receita Assinada" of the consultation's prescription page.
 #include "U_ConsultaPrescricao.h"
+#include "U_ReceitaAssinada.h"
+
+#include "app/uLogAcesso.h"
 
 #include "app/uConfig.h"
 #include "platform/db/uErroBanco.h"
@@ -16,27 +19,24 @@ TPaginaPrescricao::~TPaginaPrescricao()
     FSenhaCertificado.fill('\0');
 }
 
-void TPaginaPrescricao::ReceitaAssinada()
+QString AssinarReceita(TContexto& contexto, int consulta, int prescricao, QByteArray& senhaGuardada,
+                       const QString& pergunta)
 {
-    if (FAtual <= 0 && !RbImprimirTodos->isChecked()) {
-        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
-        return;
-    }
-    TReceitaAssinada receita(FContexto.Conexao);
-    const int profissional = receita.Profissional(FConsulta);
+    TReceitaAssinada receita(contexto.Conexao);
+    const int profissional = receita.Profissional(consulta);
     try {
         std::optional<TCertificadoA1> certificado;
-        if (!FSenhaCertificado.isEmpty()) {
+        if (!senhaGuardada.isEmpty()) {
             try {
-                certificado = receita.AbrirCertificado(profissional, FSenhaCertificado);
+                certificado = receita.AbrirCertificado(profissional, senhaGuardada);
             } catch (const TErroAssinatura&) {
                 // The file changed since: ask again.
-                FSenhaCertificado.fill('\0');
-                FSenhaCertificado.clear();
+                senhaGuardada.fill('\0');
+                senhaGuardada.clear();
             }
         }
         if (!certificado) {
-            const auto guardado = TCertificadosProfissionais(FContexto.Conexao).Ler(profissional);
+            const auto guardado = TCertificadosProfissionais(contexto.Conexao).Ler(profissional);
             if (!guardado)
                 throw TErroAssinatura(QStringLiteral("O profissional da consulta não tem certificado digital cadastrado "
                                                      "(Cadastro de Usuários, \"Certificado Digital\")."));
@@ -44,7 +44,7 @@ void TPaginaPrescricao::ReceitaAssinada()
                 QStringLiteral("Receita Assinada"),
                 QStringLiteral("Senha do certificado de %1:").arg(guardado->Dados.Titular), QString(), true);
             if (!senha)
-                return;
+                return {};
             QByteArray bytes = senha->toUtf8();
             try {
                 certificado = receita.AbrirCertificado(profissional, bytes);
@@ -52,23 +52,37 @@ void TPaginaPrescricao::ReceitaAssinada()
                 bytes.fill('\0');
                 throw;
             }
-            if (Dialogos().Pergunta(QStringLiteral("Guardar a senha do certificado enquanto esta tela de consulta "
-                                                   "estiver aberta?"),
-                                    QStringLiteral("Receita Assinada")))
-                FSenhaCertificado = bytes;
+            if (Dialogos().Pergunta(pergunta, QStringLiteral("Receita Assinada")))
+                senhaGuardada = bytes;
             bytes.fill('\0');
         }
-        const int prescricao = RbImprimirSelecionado->isChecked() ? FAtual : 0;
         const QString arquivo =
-            receita.Gerar(FConsulta, TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(true),
-                          TPrescricoes::ParametrosImpressao(FConsulta, prescricao), *certificado, RaizDados());
-        emit Mensagem(1, QStringLiteral("Receita assinada gravada"));
+            receita.Gerar(consulta, TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(true),
+                          TPrescricoes::ParametrosImpressao(consulta, prescricao), *certificado, RaizDados());
+        // A signed prescription leaves the program: an access to the patient's record.
+        if (contexto.Log)
+            contexto.Log->RegistrarConsulta(consulta, TLogAcesso::Exportar, QStringLiteral("Receita Assinada"));
         if (Dialogos().Pergunta(QStringLiteral("Receita assinada gravada em\n%1\n\nAbrir a pasta?").arg(arquivo),
                                 QStringLiteral("Receita Assinada")))
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(arquivo).absolutePath()));
+        return arquivo;
     } catch (const TErroAssinatura& e) {
         Dialogos().Aviso(e.Mensagem());
     } catch (const TErroBanco& e) {
         Dialogos().Erro(e.Mensagem());
     }
+    return {};
+}
+
+void TPaginaPrescricao::ReceitaAssinada()
+{
+    if (FAtual <= 0 && !RbImprimirTodos->isChecked()) {
+        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
+        return;
+    }
+    const int prescricao = RbImprimirSelecionado->isChecked() ? FAtual : 0;
+    if (!AssinarReceita(FContexto, FConsulta, prescricao, FSenhaCertificado,
+                        QStringLiteral("Guardar a senha do certificado enquanto esta tela de consulta estiver aberta?"))
+             .isEmpty())
+        emit Mensagem(1, QStringLiteral("Receita assinada gravada"));
 }

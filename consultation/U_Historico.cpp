@@ -2,6 +2,7 @@
 
 #include "U_PreConsulta.h"
 #include "app/uLogAcesso.h"
+#include "U_ReceitaAssinada.h"
 #include "app/uParametrosSql.h"
 #include "app/u_Principal.h"
 #include "platform/db/uErroBanco.h"
@@ -287,6 +288,9 @@ QWidget* TF_Historico::MontarPrescricao()
     rodape->addWidget(LblRegistroSelecionado2);
     rodape->addWidget(PnlBtnImpressao1);
     rodape->addWidget(PnlBtnImpressao2);
+    PnlBtnReceitaAssinada = new QPushButton(QStringLiteral("Receita Assinada"), PnlImpressao);
+    PnlBtnReceitaAssinada->setObjectName(QStringLiteral("PnlBtnReceitaAssinada"));
+    rodape->addWidget(PnlBtnReceitaAssinada);
     centro->addWidget(PnlImpressao);
     raiz->addLayout(centro, 1);
 
@@ -298,6 +302,7 @@ QWidget* TF_Historico::MontarPrescricao()
     connect(ImgCancelarReceita, &QToolButton::clicked, this, &TF_Historico::AbrirCancelamento);
     connect(PnlBtnImpressao1, &QPushButton::clicked, this, [this] { Imprimir(true); });
     connect(PnlBtnImpressao2, &QPushButton::clicked, this, [this] { Imprimir(false); });
+    connect(PnlBtnReceitaAssinada, &QPushButton::clicked, this, &TF_Historico::ReceitaAssinada);
     Editavel(false);
     LblCancelada->hide();
     ImgCancelarReceita->hide();
@@ -567,10 +572,24 @@ void TF_Historico::Imprimir(bool comData)
         return;
     }
     const int prescricao = RbImprimirSelecionado->isChecked() ? FPrescricao : 0;
-    if (FContexto.Log)
-        FContexto.Log->Registrar(FPaciente, TLogAcesso::Imprimir, QStringLiteral("Histórico"), FConsulta);
+    // The print hook records the access.
     principal->ImprimirRelatorio(TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(comData),
                                  TPrescricoes::ParametrosImpressao(FConsulta, prescricao));
+}
+
+TF_Historico::~TF_Historico()
+{
+    FSenhaCertificado.fill('\0');
+}
+
+void TF_Historico::ReceitaAssinada()
+{
+    if (FPrescricao <= 0 && !RbImprimirTodos->isChecked()) {
+        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
+        return;
+    }
+    AssinarReceita(FContexto, FConsulta, RbImprimirSelecionado->isChecked() ? FPrescricao : 0, FSenhaCertificado,
+                   QStringLiteral("Guardar a senha do certificado enquanto o histórico estiver aberto?"));
 }
 
 bool TF_Historico::eventFilter(QObject* objeto, QEvent* evento)

@@ -30,6 +30,7 @@ public:
 
     // `cliente`: the code and name shown under "CLIENTE".
     TF_Historico(TContexto contexto, int paciente, int modo, const QString& cliente, QWidget* parent = nullptr);
+    ~TF_Historico() override;
 
     // Loads both lists and applies the opening mode (done when first shown).
     void Carregar();
@@ -45,6 +46,7 @@ public:
     void ConfirmarCancelamento();
     void FecharCancelamento();
     void Imprimir(bool comData);
+    void ReceitaAssinada();
     void VisualizarPreConsulta();
 
     int Consulta() const { return FConsulta; }
@@ -83,6 +85,7 @@ public:
     QRadioButton* RbImprimirSelecionado;
     QPushButton* PnlBtnImpressao1;
     QPushButton* PnlBtnImpressao2;
+    QPushButton* PnlBtnReceitaAssinada;
     QWidget* PnlMotivoCancelamento;
     QPlainTextEdit* MmMotivoCancelamento;
 
@@ -108,5 +111,6 @@ private:
     QList<TPrescricao> FPrescricoes;
     int FConsulta = -1;
     int FPrescricao = -1;
+    QByteArray FSenhaCertificado;   // only when the user chose to keep it
     QLabel* FStatus;
 };

@@ -5,8 +5,10 @@
 #include "access/U_Usuario.h"
 #include "app/u_Principal.h"
 #include "consultation/U_ConsultaPrescricao.h"
+#include "consultation/U_Historico.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "reports/uArmazemRelatorios.h"
+#include "schema/uGerenciadorTabela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -150,6 +152,31 @@ private slots:
         QCOMPARE(dialogos->Mensagens().size(), 1);
         QCOMPARE(dialogos->Mensagens().first().Tipo, TDialogos::TTipo::Entrada);
         QCOMPARE(Receitas().size(), 2);
+    }
+
+    // The history's "Receita Assinada" signs a past consultation's prescriptions the same way.
+    void receitaAssinadaNoHistorico()
+    {
+        TDialogosTesteEscopo dialogos;
+        TConsulta(A.C(), QStringLiteral("UPDATE KV_Clinica_Consulta SET Hora_Inicio = :i, Hora_Fim = :f WHERE Ordem = :o"))
+            .Param(QStringLiteral("i"), QTime(8, 0)).Param(QStringLiteral("f"), QTime(8, 20)).Param(QStringLiteral("o"), FConsulta)
+            .Executar();
+        TGerenciadorTabela(A.C()).CriarTabelasImagens(QStringLiteral("KV_Imagens"), QDateTime::currentDateTime());
+        // The history lists a professional's consultations with the specialty.
+        const int especialidade = A.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Especialidade (Codigo, Nome) VALUES (1, 'CLÍNICA GERAL')"));
+        TConsulta(A.C(), QStringLiteral("UPDATE KV_Clinica_Usuario SET Ordem_Especialidade = :e WHERE Ordem = :o"))
+            .Param(QStringLiteral("e"), especialidade).Param(QStringLiteral("o"), FProfissional).Executar();
+        const int antes = int(Receitas().size());
+        TF_Historico historico(P->Contexto(), A.Inteiro(QStringLiteral("SELECT Ordem FROM KV_Clinica_Paciente WHERE Codigo = 10")),
+                               TF_Historico::ModoHistorico, QStringLiteral("10 - MARIA SOUZA"));
+        historico.Carregar();
+        QVERIFY2(historico.Consulta() == FConsulta, qPrintable(dialogos->Textos().join('|')));
+        dialogos->ResponderEntrada(QStringLiteral("segredo"));
+        dialogos->ResponderPergunta(false);   // do not keep the password
+        dialogos->ResponderPergunta(false);   // do not open the folder
+        historico.PnlBtnReceitaAssinada->click();
+        QCOMPARE(int(Receitas().size()), antes + 1);
+        QVERIFY2(dialogos->MostrouInicio(QStringLiteral("Receita assinada gravada em")), qPrintable(dialogos->Textos().join('|')));
     }
 };
 
