@@ -527,7 +527,7 @@ LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = L.Ordem_Paciente
 WHERE (:Ordem_Paciente = -1 OR L.Ordem_Paciente = :Ordem_Paciente)
   AND DATA_DE(L.Data_Hora) BETWEEN :Data_Inicial AND :Data_Final
 ORDER BY P.Nome, L.Data_Hora, L.Ordem)")}};
-    const QList<TColuna> colunas{{17, QStringLiteral("Data/Hora"), QStringLiteral("[Acessos.Data_Hora|data:dd/MM/yyyy HH:mm]"), QStringLiteral("center")},
+    const QList<TColuna> colunas{{17, QStringLiteral("Data/Hora"), QStringLiteral("[Acessos.Data_Hora|datahora]"), QStringLiteral("center")},
                                  {25, QStringLiteral("Usuário"), QStringLiteral("[Acessos.Usuario]")},
                                  {16, QStringLiteral("Estação"), QStringLiteral("[Acessos.Estacao]")},
                                  {12, QStringLiteral("Ação"), QStringLiteral("[Acessos.Acao]")},

@@ -196,8 +196,9 @@ private slots:
         QTest::newRow("acessos ao prontuário")
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Acessos ao Prontuário") << acessos
             << QStringList{QStringLiteral("Acessos ao Prontuário"), QStringLiteral("Paciente: JOSÉ DA SILVA ARAÚJO"),
-                           QStringLiteral("CONSULTORIO-2"), QStringLiteral("App_Quelvora/Modelo1"), QStringLiteral("1 acessos")}
-            << QStringList{QStringLiteral("MARIA APARECIDA")};
+                           QStringLiteral("CONSULTORIO-2"), QStringLiteral("App_Quelvora/Modelo1"), QStringLiteral("1 acessos"),
+                           hoje + QLatin1Char(' ')}
+            << QStringList{QStringLiteral("MARIA APARECIDA"), QStringLiteral("HH:mm")};
     }
     void imprimeDocumento()
     {
