@@ -1,4 +1,5 @@
 #include "U_ConsultaPrescricao.h"
+#include "U_ReceitaAssinada.h"
 
 #include "U_PainelTextoPredefinido.h"
 #include "app/u_Principal.h"
@@ -426,18 +427,7 @@ void TPaginaPrescricao::Alterado(bool iniciarTimer)
 
 void TPaginaPrescricao::Imprimir(bool comData)
 {
-    if (FAtual <= 0 && !RbImprimirTodos->isChecked()) {
-        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
-        return;
-    }
-    TF_Principal* principal = FContexto.Principal;
-    if (!principal || !principal->ImprimirRelatorio) {
-        Dialogos().Aviso(QStringLiteral("Impressão não disponível nesta versão."));
-        return;
-    }
-    const int prescricao = RbImprimirSelecionado->isChecked() ? FAtual : 0;
-    principal->ImprimirRelatorio(TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(comData),
-                                 TPrescricoes::ParametrosImpressao(FConsulta, prescricao));
+    ImprimirPrescricoes(FContexto, FConsulta, FAtual, RbImprimirTodos->isChecked(), comData);
 }
 
 // --- editing -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "U_ReceitaAssinada.h"
 
 #include "app/uLogAcesso.h"
+#include "app/u_Principal.h"
 
 #include "app/uConfig.h"
 #include "platform/db/uErroBanco.h"
@@ -19,9 +20,30 @@ TPaginaPrescricao::~TPaginaPrescricao()
     FSenhaCertificado.fill('\0');
 }
 
-QString AssinarReceita(TContexto& contexto, int consulta, int prescricao, QByteArray& senhaGuardada,
+void ImprimirPrescricoes(TContexto& contexto, int consulta, int atual, bool todas, bool comData)
+{
+    if (atual <= 0 && !todas) {
+        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
+        return;
+    }
+    TF_Principal* principal = contexto.Principal;
+    if (!principal || !principal->ImprimirRelatorio) {
+        Dialogos().Aviso(QStringLiteral("Impressão não disponível nesta versão."));
+        return;
+    }
+    // The print hook records the access.
+    principal->ImprimirRelatorio(TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(comData),
+                                 TPrescricoes::ParametrosImpressao(consulta, todas ? 0 : atual));
+}
+
+QString AssinarReceita(TContexto& contexto, int consulta, int atual, bool todas, QByteArray& senhaGuardada,
                        const QString& pergunta)
 {
+    if (atual <= 0 && !todas) {
+        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
+        return {};
+    }
+    const int prescricao = todas ? 0 : atual;
     TReceitaAssinada receita(contexto.Conexao);
     const int profissional = receita.Profissional(consulta);
     try {
@@ -76,12 +98,7 @@ QString AssinarReceita(TContexto& contexto, int consulta, int prescricao, QByteA
 
 void TPaginaPrescricao::ReceitaAssinada()
 {
-    if (FAtual <= 0 && !RbImprimirTodos->isChecked()) {
-        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
-        return;
-    }
-    const int prescricao = RbImprimirSelecionado->isChecked() ? FAtual : 0;
-    if (!AssinarReceita(FContexto, FConsulta, prescricao, FSenhaCertificado,
+    if (!AssinarReceita(FContexto, FConsulta, FAtual, RbImprimirTodos->isChecked(), FSenhaCertificado,
                         QStringLiteral("Guardar a senha do certificado enquanto esta tela de consulta estiver aberta?"))
              .isEmpty())
         emit Mensagem(1, QStringLiteral("Receita assinada gravada"));

@@ -562,19 +562,7 @@ void TF_Historico::FecharCancelamento()
 
 void TF_Historico::Imprimir(bool comData)
 {
-    if (FPrescricao <= 0 && !RbImprimirTodos->isChecked()) {
-        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
-        return;
-    }
-    TF_Principal* principal = FContexto.Principal;
-    if (!principal || !principal->ImprimirRelatorio) {
-        Dialogos().Aviso(QStringLiteral("Impressão não disponível nesta versão."));
-        return;
-    }
-    const int prescricao = RbImprimirSelecionado->isChecked() ? FPrescricao : 0;
-    // The print hook records the access.
-    principal->ImprimirRelatorio(TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(comData),
-                                 TPrescricoes::ParametrosImpressao(FConsulta, prescricao));
+    ImprimirPrescricoes(FContexto, FConsulta, FPrescricao, RbImprimirTodos->isChecked(), comData);
 }
 
 TF_Historico::~TF_Historico()
@@ -584,11 +572,7 @@ TF_Historico::~TF_Historico()
 
 void TF_Historico::ReceitaAssinada()
 {
-    if (FPrescricao <= 0 && !RbImprimirTodos->isChecked()) {
-        Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
-        return;
-    }
-    AssinarReceita(FContexto, FConsulta, RbImprimirSelecionado->isChecked() ? FPrescricao : 0, FSenhaCertificado,
+    AssinarReceita(FContexto, FConsulta, FPrescricao, RbImprimirTodos->isChecked(), FSenhaCertificado,
                    QStringLiteral("Guardar a senha do certificado enquanto o histórico estiver aberto?"));
 }
 
