@@ -429,8 +429,8 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                entra ? TSenhaUsuario::Gerar(senha) : hashSemUso,
                                t.ConsultasDia + 4,
                                4,
-                               QStringLiteral("%1 %2-%3").arg(p.Dentista ? QStringLiteral("CRO") : QStringLiteral("CRM"))
-                                   .arg(10000 + x.N(90000))
+                               // The council (CRM or CRO) is printed from the specialty.
+                               QStringLiteral("%1-%2").arg(10000 + x.N(90000))
                                    .arg(QString::fromLatin1(Cidades[i % Tam(Cidades)].Estado)),
                                p.Unidade,
                                QStringLiteral("2"),
