@@ -150,12 +150,5 @@ bool Executar(const char* motor, int total)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    try {
-        bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
-        return ok ? 0 : 1;
-    } catch (const TErroBanco& e) {
-        Saida() << "erro: " << e.Mensagem() << "\n";
-        return 1;
-    }
+    return MedirNosDoisMotores(argc, argv, 1000000, Executar);
 }

@@ -369,7 +369,5 @@ bool Executar(const char* motor, int total)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500000;
-    bool ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
-    return ok ? 0 : 1;
+    return MedirNosDoisMotores(argc, argv, 500000, Executar);
 }

@@ -357,13 +357,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-    bool ok = true;
-    try {
-        ok = NosDoisMotores([&](const char* motor) { return Executar(motor, total); });
-    } catch (const TErroBanco& e) {
-        Saida() << "Erro: " << e.Mensagem() << "\n";
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return MedirNosDoisMotores(argc, argv, 200000, Executar);
 }

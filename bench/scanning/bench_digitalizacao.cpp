@@ -205,13 +205,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-    bool ok = false;
-    try {
-        ok = NosDoisMotores([&](const char* motor) { return Executar(motor, n); });
-    } catch (const TErroBanco& e) {
-        Saida() << "Erro: " << e.Mensagem() << "\n";
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return MedirNosDoisMotores(argc, argv, 10000, Executar);
 }

@@ -109,4 +109,17 @@ inline bool NosDoisMotores(const std::function<bool(const char*)>& executar)
     return ok;
 }
 
+// A benchmark's whole run: its size from the first argument (else `padrao`), both engines,
+// a database error ended with its message. Returns the exit status.
+inline int MedirNosDoisMotores(int argc, char** argv, int padrao, const std::function<bool(const char*, int)>& executar)
+{
+    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : padrao;
+    try {
+        return NosDoisMotores([&](const char* motor) { return executar(motor, total); }) ? 0 : 1;
+    } catch (const TErroBanco& e) {
+        Saida() << "erro: " << e.Mensagem() << "\n";
+        return 1;
+    }
+}
+
 } // namespace QuelvoraBench
