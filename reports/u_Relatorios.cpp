@@ -8,7 +8,7 @@
 #include "reports/uMotorRelatorio.h"
 #include "schema/uGerenciadorTabela.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace {
 
@@ -22,6 +22,18 @@ QVariantMap ParametrosSessao(const TParametrosSQL& s)
             {QStringLiteral("Nome_Micro"), s.FNome_Micro}};
 }
 
+// A window opened from a modal one (the patient's history, say) must belong to it, or
+// the modal window blocks every click on the preview.
+QWidget* DonoDaPrevia(QWidget* pai)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || (pai && pai->window() == modal))
+        return pai;
+    for (QWidget* w = pai; w; w = w->parentWidget())
+        if (w == modal)
+            return pai;
+    return modal;
+}
 } // namespace
 
 void PrepararRelatorios(TContexto& c)
@@ -55,7 +67,7 @@ TF_Visualizador* VisualizarRelatorio(TContexto& c, const QByteArray& bytes, cons
         }
         auto motor = std::make_unique<TMotorRelatorio>(c.Conexao, modelo, parametros);
         motor->Preparar();
-        auto* janela = new TF_Visualizador(std::move(motor), modelo.Nome, pai);
+        auto* janela = new TF_Visualizador(std::move(motor), modelo.Nome, DonoDaPrevia(pai));
         janela->show();
         janela->raise();
         janela->activateWindow();

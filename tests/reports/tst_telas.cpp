@@ -8,6 +8,7 @@
 #include "reports/u_Relatorios.h"
 #include "uFixtureRelatorios.h"
 
+#include <QDialog>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTextEdit>
@@ -129,6 +130,29 @@ private slots:
         QCOMPARE(ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"),
                                    {{QStringLiteral("Ordem_Consultas"), QStringLiteral("1")}}), nullptr);
         QVERIFY(D->Ultimo().contains(QStringLiteral("\"Ordem_Consultas\"")));
+    }
+
+    // A preview asked for while a modal window is up (the patient's history) belongs to that
+    // window, or the window would block every click on it; otherwise it keeps its parent.
+    void previaDeJanelaModal()
+    {
+        const QVariantMap parametros{{QStringLiteral("Ordem_Consulta"), QString::number(FConsulta)},
+                                     {QStringLiteral("Ordem_Prescricao"), QStringLiteral("0")}};
+        QMainWindow principal;
+        principal.show();
+        auto* livre = ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), parametros, &principal);
+        QVERIFY(livre);
+        QCOMPARE(livre->parentWidget(), &principal);
+        Fechar(livre);
+
+        QDialog historico(&principal);
+        historico.setWindowModality(Qt::ApplicationModal);
+        historico.show();
+        QCOMPARE(QApplication::activeModalWidget(), &historico);
+        auto* previa = ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), parametros, &principal);
+        QVERIFY(previa);
+        QCOMPARE(previa->parentWidget(), &historico);
+        Fechar(previa);
     }
 
     // A long report shows its first page before the whole layout is done, pages on, and
