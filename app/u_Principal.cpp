@@ -255,7 +255,9 @@ QWidget* TF_Principal::AbrirTela(const QString& classe)
 {
     if (QWidget* aberta = TelaAberta(classe)) {
         aberta->setProperty("Tag", 0);
-        aberta->showNormal();
+        // Brought forward unchanged: a minimised one comes back, a maximised one stays so.
+        aberta->setWindowState(aberta->windowState() & ~Qt::WindowMinimized);
+        aberta->show();
         aberta->raise();
         aberta->activateWindow();
         return aberta;

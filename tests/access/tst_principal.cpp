@@ -200,6 +200,13 @@ private slots:
         Entrar({QStringLiteral("CadastraPaciente")});
         QWidget* primeira = P->AbrirTela(QStringLiteral("TF_Paciente"));
         QCOMPARE(P->AbrirTela(QStringLiteral("TF_Paciente")), primeira);
+        // Brought forward unchanged: still maximised; a minimised one comes back.
+        primeira->setWindowState(Qt::WindowMaximized);
+        QCOMPARE(P->AbrirTela(QStringLiteral("TF_Paciente")), primeira);
+        QVERIFY(primeira->windowState() & Qt::WindowMaximized);
+        primeira->setWindowState(Qt::WindowMinimized);
+        P->AbrirTela(QStringLiteral("TF_Paciente"));
+        QVERIFY(!(primeira->windowState() & Qt::WindowMinimized));
     }
 
     void janelasDeAgenda()
