@@ -8,8 +8,8 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// "Histórico do dente": the marks one tooth had at each consultation that stored it,
-// oldest first. Read-only; built from the rows it is given.
+// "Histórico do dente": for each consultation that stored the tooth, oldest first,
+// the marks it added and those it took away. Read-only; built from the rows it is given.
 class TF_HistoricoDente : public QDialog {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ class TstTelasOdontograma : public QObject {
     Q_OBJECT
     TFixtureAgenda F;
     std::unique_ptr<TGerais> FGerais;
-    int FAna = -1, FJose = -1, FAnterior = -1;
+    int FAna = -1, FJose = -1, FAnterior = -1, FHoje = -1;
     QString FDataAnterior;
 
     TContexto Contexto() { return TContexto{F.C(), *FGerais, F.Sessao}; }
@@ -52,7 +52,7 @@ private slots:
         const QDate anterior = QDate::currentDate().addDays(-14);
         FDataAnterior = anterior.toString(QStringLiteral("dd/MM/yyyy"));
         FAnterior = F.Consulta(FAna, FJose, anterior, false, false, false, 1);
-        F.Consulta(FAna, FJose, QDate::currentDate(), false, false, false, 2);
+        FHoje = F.Consulta(FAna, FJose, QDate::currentDate(), false, false, false, 2);
         F.Sessao.FOrdem_Usuario = QString::number(FAna);
         F.Sessao.FTipo_Usuario = QStringLiteral("2");
         F.Sessao.FDentista = true;
@@ -107,16 +107,20 @@ private slots:
         c.Odontograma()->close();
     }
 
-    // The tooth last clicked is the one whose history the button opens; an absent
-    // tooth's black faces read as one line.
+    // The tooth last clicked is the one whose history the button opens: what each
+    // consultation added and took away, an absent tooth's black faces as one line.
     void historicoDoDente()
     {
         F.Executar(QStringLiteral("DELETE FROM KV_Clinica_Odontograma"));
-        O ausente;
-        ausente.ClicarDente(18, O::DenteAusente);
-        QVERIFY(TOdontogramas(F.C(), F.Sessao).Gravar(FAnterior, ausente).Ok);
+        O o;
+        o.ClicarDente(18, O::DenteAusente);
+        QVERIFY(TOdontogramas(F.C(), F.Sessao).Gravar(FAnterior, o).Ok);
+        o.ClicarX(18, false, O::Extrair);
+        o.ClicarFace(36, O::Distal, O::Carie);
+        QVERIFY(TOdontogramas(F.C(), F.Sessao).Gravar(FHoje, o).Ok);
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         TF_Consulta_Dentista t;
-        t.Vincular(Contexto(), FAnterior, QStringLiteral("100 - JOSE DA SILVA"));
+        t.Vincular(Contexto(), FHoje, QStringLiteral("100 - JOSE DA SILVA"));
         Mostrar(t);
         QVERIFY(!t.BtnHistoricoDente->isEnabled());
         Clicar(t, O::Fratura, 18);   // changes nothing, selects the tooth
@@ -127,8 +131,12 @@ private slots:
         QVERIFY(h && h->isVisible());
         QCOMPARE(h->windowTitle(), QStringLiteral("Histórico do dente 18"));
         QCOMPARE(h->Linhas(), (QStringList{FDataAnterior + " | Dente | Dente Ausente | Dra. Ana",
-                                           FDataAnterior + " | Todas as faces | Face ausente | Dra. Ana"}));
+                                           FDataAnterior + " | Todas as faces | Face ausente | Dra. Ana",
+                                           hoje + " | Dente | Retirada: Dente Ausente | Dra. Ana"}));
         h->BtnFechar->click();
+        Clicar(t, O::Fratura, 36);
+        t.BtnHistoricoDente->click();
+        QCOMPARE(t.HistoricoDente()->Linhas(), (QStringList{hoje + " | Face Distal | Cárie | Dra. Ana"}));
         Clicar(t, O::Fratura, 21);
         t.BtnHistoricoDente->click();
         QVERIFY(t.HistoricoDente()->LblVazio->isVisibleTo(t.HistoricoDente()));
