@@ -702,10 +702,21 @@ void TF_Consulta::Selecionar(int lista, int linha)
 
 void TF_Consulta::AbrirOdontograma()
 {
-    // Created on first use, shown without blocking; closing it discards the marks.
+    // Created on first use, shown without blocking; closing it discards the marks not
+    // saved. It belongs to one consultation: another one gets a window of its own.
+    if (FOdontograma && FOdontograma->Consulta() != FConsulta) {
+        FOdontograma->close();
+        FOdontograma.clear();
+    }
     if (!FOdontograma) {
         FOdontograma = new TF_Consulta_Dentista(this);
         FOdontograma->setAttribute(Qt::WA_DeleteOnClose);
+        if (FConsulta >= 0) {
+            const QString paciente = LblPacienteCodigo->text().isEmpty()
+                                         ? LblPacienteSelecionados->text()
+                                         : LblPacienteCodigo->text() + QStringLiteral(" - ") + LblPacienteSelecionados->text();
+            FOdontograma->Vincular(FContexto, FConsulta, paciente);
+        }
     }
     FOdontograma->show();
     FOdontograma->raise();

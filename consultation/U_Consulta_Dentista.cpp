@@ -1,6 +1,14 @@
 #include "U_Consulta_Dentista.h"
 
+#include "U_HistoricoDente.h"
+#include "platform/db/uErroBanco.h"
+#include "platform/ui/uDialogos.h"
+
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QMenu>
+#include <QPushButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -126,6 +134,12 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0x9E, 0xAE, 0xBE), 1, Qt::DashLine));
     p.drawLine(QPointF(8, height() / 2.0), QPointF(width() - 8, height() / 2.0));
     p.drawLine(QPointF(width() / 2.0, 8), QPointF(width() / 2.0, height() - 8));
+    if (FSelecionado) {
+        const QRectF c = Celula(FSelecionado).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(0x1E, 0x5A, 0xD6), 1.5));
+        p.setBrush(QColor(0xDC, 0xE8, 0xFA));
+        p.drawRoundedRect(c, 6, 6);
+    }
     for (int dente : TOdontograma::Dentes()) {
         const TOdontograma::TDente& d = FOdontograma.Dente(dente);
         const QRectF c = RetanguloDente(dente);
@@ -186,11 +200,41 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
     }
 }
 
+int TAreaOdontograma::DenteEm(const QPointF& p) const
+{
+    for (int dente : TOdontograma::Dentes())
+        if (FaceEm(dente, p) >= 0 || RetanguloDente(dente).contains(p))
+            return dente;
+    return 0;
+}
+
+void TAreaOdontograma::Selecionar(int dente)
+{
+    if (dente == FSelecionado)
+        return;
+    FSelecionado = dente;
+    update();
+    emit DenteSelecionadoAlterado(dente);
+}
+
+void TAreaOdontograma::contextMenuEvent(QContextMenuEvent* e)
+{
+    const int dente = MenuHistorico ? DenteEm(e->pos()) : 0;
+    if (!dente)
+        return;
+    Selecionar(dente);
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Histórico do dente %1").arg(dente), this, [this, dente] { emit HistoricoPedido(dente); });
+    menu.exec(e->globalPos());
+}
+
 void TAreaOdontograma::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !Tipo)
         return;
     const QPointF p = e->position();
+    if (const int dente = DenteEm(p))
+        Selecionar(dente);
     for (int dente : TOdontograma::Dentes()) {
         bool mudou = false;
         const int face = FaceEm(dente, p);
@@ -214,16 +258,18 @@ bool TAreaOdontograma::event(QEvent* e)
         const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
         for (int dente : TOdontograma::Dentes()) {
             const int face = FaceEm(dente, pos);
-            if (face >= 0) {
-                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
-                                   QStringLiteral("%1 - %2").arg(dente).arg(TOdontograma::NomeFace(dente, TOdontograma::TFace(face))),
-                                   this);
-                return true;
-            }
-            if (RetanguloDente(dente).contains(pos)) {
-                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QStringLiteral("Dente %1").arg(dente), this);
-                return true;
-            }
+            QString texto;
+            if (face >= 0)
+                texto = QStringLiteral("%1 - %2").arg(dente).arg(TOdontograma::NomeFace(dente, TOdontograma::TFace(face)));
+            else if (RetanguloDente(dente).contains(pos))
+                texto = QStringLiteral("Dente %1").arg(dente);
+            else
+                continue;
+            const QString detalhe = Detalhe ? Detalhe(dente, face) : QString();
+            if (!detalhe.isEmpty())
+                texto += QLatin1Char('\n') + detalhe;
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), texto, this);
+            return true;
         }
         QToolTip::hideText();
         return true;
@@ -245,6 +291,11 @@ TF_Consulta_Dentista::TF_Consulta_Dentista(QWidget* parent) : QWidget(parent)
     CBoxTipoMarcacao->setObjectName(QStringLiteral("CBoxTipoMarcacao"));
     CBoxTipoMarcacao->addItems(TOdontograma::Tipos());
     topo->addWidget(CBoxTipoMarcacao);
+    topo->addSpacing(24);
+    LblPaciente = new QLabel(this);
+    LblPaciente->setObjectName(QStringLiteral("LblPaciente"));
+    LblPaciente->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    topo->addWidget(LblPaciente);
     topo->addStretch();
     topo->addWidget(new QLabel(QStringLiteral("Quadrantes:"), this));
     for (int q = 0; q < 4; ++q) {
@@ -258,6 +309,42 @@ TF_Consulta_Dentista::TF_Consulta_Dentista(QWidget* parent) : QWidget(parent)
     Area = new TAreaOdontograma(FOdontograma, this);
     Area->Tipo = [this] { return TOdontograma::TTipo(qMax(0, CBoxTipoMarcacao->currentIndex())); };
     raiz->addWidget(Area, 1);
+
+    // Saving and the tooth's history: only for a chart bound to a consultation.
+    auto* rodape = new QHBoxLayout;
+    LblSituacao = new QLabel(this);
+    LblSituacao->setObjectName(QStringLiteral("LblSituacao"));
+    rodape->addWidget(LblSituacao);
+    rodape->addStretch();
+    BtnHistoricoDente = new QPushButton(QStringLiteral("Histórico do dente"), this);
+    BtnHistoricoDente->setObjectName(QStringLiteral("BtnHistoricoDente"));
+    BtnHistoricoDente->setToolTip(QStringLiteral("Marcações do dente selecionado ao longo do tempo"
+                                                 " (clique no dente, ou use o botão direito sobre ele)"));
+    BtnHistoricoDente->setEnabled(false);
+    rodape->addWidget(BtnHistoricoDente);
+    BtnGravarOdontograma = new QPushButton(QStringLiteral("Gravar Odontograma"), this);
+    BtnGravarOdontograma->setObjectName(QStringLiteral("BtnGravarOdontograma"));
+    rodape->addWidget(BtnGravarOdontograma);
+    raiz->addLayout(rodape);
+    BtnHistoricoDente->hide();
+    BtnGravarOdontograma->hide();
+    connect(BtnGravarOdontograma, &QPushButton::clicked, this, [this] { Gravar(); });
+    connect(BtnHistoricoDente, &QPushButton::clicked, this, [this] {
+        if (Area->DenteSelecionado())
+            AbrirHistoricoDente(Area->DenteSelecionado());
+    });
+    connect(Area, &TAreaOdontograma::HistoricoPedido, this, &TF_Consulta_Dentista::AbrirHistoricoDente);
+    connect(Area, &TAreaOdontograma::DenteSelecionadoAlterado, this, [this](int dente) {
+        BtnHistoricoDente->setEnabled(dente > 0);
+        BtnHistoricoDente->setText(dente > 0 ? QStringLiteral("Histórico do dente %1").arg(dente)
+                                             : QStringLiteral("Histórico do dente"));
+    });
+    connect(Area, &TAreaOdontograma::Alterado, this, [this] {
+        if (!FContexto)
+            return;
+        FAlterado = true;
+        Situacao(QStringLiteral("Alterações não gravadas"), QColor(0xB0, 0x00, 0x00));
+    });
 
     PnlQuadrante = new QFrame(this);
     PnlQuadrante->setObjectName(QStringLiteral("PnlQuadrante"));
@@ -289,4 +376,104 @@ void TF_Consulta_Dentista::MostrarQuadrante(int quadrante)
     PnlQuadrante->setGeometry(width() - 320, quadrante == 1 ? 15 : 10, 300, 110);
     PnlQuadrante->show();
     PnlQuadrante->raise();
+}
+
+void TF_Consulta_Dentista::Situacao(const QString& texto, const QColor& cor)
+{
+    LblSituacao->setText(texto);
+    LblSituacao->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(cor.name()));
+}
+
+void TF_Consulta_Dentista::Vincular(const TContexto& contexto, int consulta, const QString& paciente)
+{
+    FContexto.emplace(contexto);
+    FConsulta = consulta;
+    LblPaciente->setText(QStringLiteral("Paciente: ") + paciente);
+    BtnGravarOdontograma->show();
+    BtnHistoricoDente->show();
+    Area->MenuHistorico = true;
+    Area->Detalhe = [this](int dente, int face) { return Detalhe(dente, face); };
+    Carregar();
+}
+
+void TF_Consulta_Dentista::Carregar()
+{
+    try {
+        const TOdontogramaConsulta c = TOdontogramas(FContexto->Conexao, FContexto->Sessao).Carregar(FConsulta);
+        FPaciente = c.Paciente;
+        FOdontograma = c.Atual;
+        FOrigens = c.Origens;
+    } catch (const TErroBanco& e) {
+        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
+    }
+    FAlterado = false;
+    Area->update();
+}
+
+bool TF_Consulta_Dentista::Gravar()
+{
+    if (!FContexto)
+        return false;
+    TResultadoConsulta r;
+    try {
+        r = TOdontogramas(FContexto->Conexao, FContexto->Sessao).Gravar(FConsulta, FOdontograma);
+    } catch (const TErroBanco& e) {
+        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
+        return false;
+    }
+    if (!r.Ok) {
+        if (!r.Mensagem.isEmpty())
+            Dialogos().Aviso(r.Mensagem);
+        return false;
+    }
+    // Read back, so every mark's tooltip tells where it comes from.
+    Carregar();
+    Situacao(QStringLiteral("Odontograma gravado às %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))),
+             QColor(0x00, 0x70, 0x30));
+    return true;
+}
+
+QString TF_Consulta_Dentista::Detalhe(int dente, int face) const
+{
+    if (!FContexto)
+        return {};
+    QStringList linhas;
+    for (const auto& [f, marca] : TOdontogramas::Marcas(FOdontograma.Dente(dente))) {
+        if (f != face)
+            continue;
+        QString linha = TOdontogramas::NomeMarcacao(marca);
+        const auto origem = FOrigens.constFind(TOdontogramas::Chave(dente, f, marca));
+        if (origem == FOrigens.cend())
+            linha += QStringLiteral(": não gravada");
+        else {
+            linha += QStringLiteral(": desde ") + origem->Data.toString(QStringLiteral("dd/MM/yyyy"));
+            if (!origem->Profissional.isEmpty())
+                linha += QStringLiteral(" - ") + origem->Profissional;
+        }
+        linhas << linha;
+    }
+    return linhas.join(QLatin1Char('\n'));
+}
+
+void TF_Consulta_Dentista::AbrirHistoricoDente(int dente)
+{
+    if (!FContexto || FPaciente < 0)
+        return;
+    QList<TMarcaDente> marcas;
+    try {
+        marcas = TOdontogramas(FContexto->Conexao, FContexto->Sessao).Historico(FPaciente, dente);
+    } catch (const TErroBanco& e) {
+        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
+        return;
+    }
+    if (FHistorico)
+        FHistorico->close();
+    FHistorico = new TF_HistoricoDente(dente, marcas, this);
+    FHistorico->setAttribute(Qt::WA_DeleteOnClose);
+    FHistorico->open();
+}
+
+TF_HistoricoDente* TF_Consulta_Dentista::HistoricoDente() const
+{
+    return FHistorico;
 }

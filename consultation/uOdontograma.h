@@ -22,6 +22,8 @@ public:
         bool Ausente = false;     // its "X"
         bool Extrair = false;     // the extraction "X"
         TCor Faces[NFaces] = {Branca, Branca, Branca, Branca, Branca};
+        bool operator==(const TDente&) const = default;
+        bool Limpo() const { return *this == TDente{}; }
     };
 
     TOdontograma();

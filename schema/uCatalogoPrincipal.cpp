@@ -264,6 +264,24 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
          {},
          // --- consultation screen: a consultation's prescriptions and their numbers.
          {{"IX_KV_Clinica_Consulta_Prescricao_Consulta", "Ordem_Consulta, Codigo", false}}},
+        // --- dental chart: per consultation, the full state of each tooth it changed
+        // (one row per mark; "LIMPO" for a tooth left without marks). Face is NULL for
+        // the tooth's own marks ("AUSENTE", "EXTRAIR"), else 0-4 (mesial, vestibular,
+        // distal, palatina/lingual, oclusal/incisal).
+        {"KV_Clinica_Odontograma",
+         {
+             {"Data_Hora", "DateTime Default GetDate()"},
+             {"Ordem_Paciente", "Int not null"},
+             {"Ordem_Consulta", "Int not null"},
+             {"Ordem_Profissional", "Int not null"},
+             {"Dente", "Int not null"},
+             {"Face", "Int null"},
+             {"Marcacao", "Varchar(10) not null"},
+         },
+         {},
+         // The chart reads a patient's rows; saving replaces a consultation's.
+         {{"IX_KV_Clinica_Odontograma_Paciente_Dente", "Ordem_Paciente, Dente", false},
+          {"IX_KV_Clinica_Odontograma_Consulta", "Ordem_Consulta", false}}},
         {"KV_Clinica_PreConsulta",
          {
              {"Ordem_Usuario", "Int not null"},
