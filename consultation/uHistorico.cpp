@@ -47,7 +47,7 @@ std::optional<TPessoaHistorico> THistorico::Profissional(const QString& codigo)
     return TPessoaHistorico{q.Inteiro(QStringLiteral("Ordem")), q.Texto(QStringLiteral("Nome"))};
 }
 
-QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
+QString THistorico::Sql_Buscar(const TFiltroBusca& filtro)
 {
     QString sql = QStringLiteral(
         "SELECT C.Ordem, C.Posicao, P.Ordem Ordem_Paciente, P.Codigo, P.Nome, C.Prioridade, C.Retorno,"
@@ -63,7 +63,12 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
     if (filtro.PorData)
         sql += QStringLiteral(" AND C.Data_Agendado >= :d1 AND C.Data_Agendado < :d2");
     sql += QStringLiteral(" ORDER BY C.Posicao, C.Ordem");
-    TConsulta q(FConexao, sql);
+    return sql;
+}
+
+QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
+{
+    TConsulta q(FConexao, Sql_Buscar(filtro));
     if (filtro.Profissional != -1)
         q.Param(QStringLiteral("prof"), filtro.Profissional);
     if (filtro.Paciente != -1)
@@ -102,15 +107,20 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
     return r;
 }
 
-QList<TConsultaHistorico> THistorico::Consultas(int paciente)
+QString THistorico::Sql_Consultas()
 {
-    TConsulta q(FConexao, QStringLiteral(
+    return QStringLiteral(
         "SELECT C.Ordem, C.Data_Agendado, C.Prioridade, C.Retorno, C.Ordem_PreConsulta, C.Queixas_Paciente,"
         " C.Conduta_Medica, C.Observacao, Profissional.Nome Profissional, Especialidade.Nome Especialidade"
         " FROM KV_Clinica_Consulta C"
         " INNER JOIN KV_Clinica_Usuario Profissional ON C.Ordem_Profissional = Profissional.Ordem"
         " INNER JOIN KV_Clinica_Especialidade Especialidade ON Profissional.Ordem_Especialidade = Especialidade.Ordem"
-        " WHERE C.Ordem_Paciente = :p AND C.Hora_Fim IS NOT NULL ORDER BY C.Data_Agendado, C.Ordem"));
+        " WHERE C.Ordem_Paciente = :p AND C.Hora_Fim IS NOT NULL ORDER BY C.Data_Agendado, C.Ordem");
+}
+
+QList<TConsultaHistorico> THistorico::Consultas(int paciente)
+{
+    TConsulta q(FConexao, Sql_Consultas());
     q.Param(QStringLiteral("p"), paciente).Executar();
     const TDialeto& d = q.Dialeto();
     QList<TConsultaHistorico> r;
@@ -133,10 +143,15 @@ QList<TConsultaHistorico> THistorico::Consultas(int paciente)
     return r;
 }
 
+QString THistorico::Sql_Especialidades()
+{
+    return QStringLiteral("SELECT U.Ordem, E.Nome FROM KV_Clinica_Usuario U"
+                          " INNER JOIN KV_Clinica_Especialidade E ON E.Ordem = U.Ordem_Especialidade");
+}
+
 QHash<int, QString> THistorico::Especialidades()
 {
-    TConsulta q(FConexao, QStringLiteral("SELECT U.Ordem, E.Nome FROM KV_Clinica_Usuario U"
-                                         " INNER JOIN KV_Clinica_Especialidade E ON E.Ordem = U.Ordem_Especialidade"));
+    TConsulta q(FConexao, Sql_Especialidades());
     q.Executar();
     QHash<int, QString> r;
     while (q.Proximo())
