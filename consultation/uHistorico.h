@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 
@@ -70,4 +71,5 @@ public:
 
 private:
     TConexao& FConexao;
+    QHash<int, QSqlQuery> FBuscas;   // by the filter's shape
 };

@@ -8,8 +8,8 @@
 //    reading alone (THistorico, TDigitalizacoes, TPrescricoes), and the statements bare;
 //    the goal is under 300 ms;
 //  - the consultation search with a date filter (a month; a month of one professional):
-//    THistorico::Buscar and the whole screen (TF_BuscaConsulta::Buscar, grid filled)
-//    beside the statement bare; the goal is within 1.5x the bare statement.
+//    THistorico::Buscar and the whole screen (TF_BuscaConsulta::Buscar, its grid fitted
+//    and painted) beside the statement bare; the goal is within 1.5x the bare statement.
 // Each figure is the fastest of its runs (the machine is shared).
 //
 //   bench_historico [consultations]        (default 100000)
@@ -36,6 +36,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <limits>
 
@@ -213,14 +214,31 @@ bool Busca(TConexao& c, TContexto contexto, const char* titulo, const TFiltroBus
     Puro(c, sql, params);   // warm-up
     const double pura = Melhor(Vezes, [&] { puras = Puro(c, sql, params); });
     const double regras = Melhor(Vezes, [&] { linhas = int(historico.Buscar(f).size()); });
+    // The screen: the search into its grid; then, shown, the grid's columns fitted and
+    // its first page painted.
     const double telaMs = Melhor(Vezes, [&] { tela.Buscar(); });
-    const bool certo = linhas == puras && tela.DBGridConsultas->rowCount() == puras && tela.Profissional() == f.Profissional;
+    tela.show();
+    QApplication::processEvents();
+    double pintar = std::numeric_limits<double>::max();
+    for (int i = 0; i < Vezes; ++i) {
+        tela.Buscar();
+        QElapsedTimer r;
+        r.start();
+        QApplication::processEvents();
+        tela.DBGridConsultas->viewport()->repaint();
+        pintar = std::min(pintar, Ms(r));
+    }
+    tela.hide();
+    const bool certo = linhas == puras && tela.DBGridConsultas->model()->rowCount() == puras && tela.Profissional() == f.Profissional;
     const double razao = regras / pura;
-    Saida() << QString::asprintf("  busca %-34s %6d linhas   Buscar %8.1f ms   tela %8.1f ms   pura %8.1f ms   (%.2fx; tela %.2fx; meta %.1fx: %s)%s\n",
-                                 titulo, puras, regras, telaMs, pura, razao, telaMs / pura, MetaBusca,
-                                 razao <= MetaBusca ? "atingida" : "NÃO ATINGIDA", certo ? "" : "  LINHAS DIVERGENTES");
+    const double razaoTela = telaMs / pura;
+    Saida() << QString::asprintf("  busca %-26s %6d linhas   Buscar %7.1f ms   tela %7.1f ms   pura %7.1f ms   (%.2fx; tela %.2fx;"
+                                 " meta %.1fx: %s)   grade ajustada e pintada %5.1f ms%s\n",
+                                 titulo, puras, regras, telaMs, pura, razao, razaoTela, MetaBusca,
+                                 std::max(razao, razaoTela) <= MetaBusca ? "atingida" : "NÃO ATINGIDA", pintar,
+                                 certo ? "" : "  LINHAS DIVERGENTES");
     Saida().flush();
-    return certo && razao <= MetaBusca;
+    return certo && std::max(razao, razaoTela) <= MetaBusca;
 }
 
 bool Executar(const char* motor, int total)
