@@ -17,9 +17,51 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// The columns of the result, read from the consultations as they are shown.
+class TModeloBuscaConsulta : public QAbstractTableModel {
+public:
+    TModeloBuscaConsulta(const QList<TConsultaHistorico>& linhas, QObject* pai) : QAbstractTableModel(pai), FLinhas(linhas) {}
+
+    // The rows change inside `mudar`.
+    void Recarregar(const std::function<void()>& mudar)
+    {
+        beginResetModel();
+        mudar();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(FLinhas.size()); }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : 7; }
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (papel != Qt::DisplayRole || !i.isValid() || i.row() >= FLinhas.size())
+            return {};
+        const TConsultaHistorico& c = FLinhas.at(i.row());
+        switch (i.column()) {
+        case 0: return c.Data.toString(QStringLiteral("dd/MM/yyyy"));
+        case 1: return c.Hora_Inicio;
+        case 2: return c.Hora_Fim;
+        case 3: return c.Paciente;
+        case 4: return c.Prioridade;
+        case 5: return c.Retorno;
+        default: return c.Profissional;
+        }
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        static const char* const titulos[] = {"Data", "Hora Início", "Hora Fim", "Paciente", "Prioridade", "Retorno", "Profissional"};
+        if (o != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 || secao >= 7)
+            return QAbstractTableModel::headerData(secao, o, papel);
+        return QString::fromUtf8(titulos[secao]);
+    }
+
+private:
+    const QList<TConsultaHistorico>& FLinhas;
+};
 
 namespace {
 
@@ -106,12 +148,10 @@ TF_BuscaConsulta::TF_BuscaConsulta(TContexto contexto, QWidget* parent)
     filtros->addWidget(BtnBuscar);
     raiz->addLayout(filtros);
 
-    DBGridConsultas = new QTableWidget(0, 7, this);
+    DBGridConsultas = new QTableView(this);
     DBGridConsultas->setObjectName(QStringLiteral("DBGridConsultas"));
-    DBGridConsultas->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Hora Início"),
-                                                QStringLiteral("Hora Fim"), QStringLiteral("Paciente"),
-                                                QStringLiteral("Prioridade"), QStringLiteral("Retorno"),
-                                                QStringLiteral("Profissional")});
+    FModelo = new TModeloBuscaConsulta(FResultado, this);
+    DBGridConsultas->setModel(FModelo);
     DBGridConsultas->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridConsultas->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridConsultas->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,7 +173,7 @@ TF_BuscaConsulta::TF_BuscaConsulta(TContexto contexto, QWidget* parent)
     connect(ImgBuscarPaciente, &QToolButton::clicked, this, &TF_BuscaConsulta::BuscarPaciente);
     connect(ImgBuscarProfissional, &QToolButton::clicked, this, &TF_BuscaConsulta::BuscarProfissional);
     connect(BtnBuscar, &QPushButton::clicked, this, &TF_BuscaConsulta::Buscar);
-    connect(DBGridConsultas, &QTableWidget::cellDoubleClicked, this, [this](int linha) { AbrirHistorico(linha); });
+    connect(DBGridConsultas, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { AbrirHistorico(i.row()); });
     resize(1200, 600);
 }
 
@@ -174,20 +214,14 @@ void TF_BuscaConsulta::Buscar()
     f.PorData = CkBoxFiltrarData->isChecked();
     f.Data1 = Data1->date();
     f.Data2 = Data2->date();
+    QList<TConsultaHistorico> resultado;
     try {
-        FResultado = FHistorico.Buscar(f);
+        resultado = FHistorico.Buscar(f);
     } catch (const TErroBanco& e) {
         Erro(e.Mensagem());
         return;
     }
-    DBGridConsultas->setRowCount(int(FResultado.size()));
-    for (int i = 0; i < FResultado.size(); ++i) {
-        const TConsultaHistorico& c = FResultado.at(i);
-        const QStringList valores{c.Data.toString(QStringLiteral("dd/MM/yyyy")), c.Hora_Inicio, c.Hora_Fim, c.Paciente,
-                                  c.Prioridade, c.Retorno, c.Profissional};
-        for (int col = 0; col < valores.size(); ++col)
-            DBGridConsultas->setItem(i, col, new QTableWidgetItem(valores.at(col)));
-    }
+    FModelo->Recarregar([&] { FResultado = std::move(resultado); });
 }
 
 void TF_BuscaConsulta::AbrirHistorico(int linha)

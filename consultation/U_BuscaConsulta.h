@@ -11,7 +11,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TModeloBuscaConsulta;
 class QToolButton;
 
 // "Busca Consultas": finished consultations by professional, patient and date range;
@@ -47,7 +48,8 @@ public:
     QDateEdit* Data2;
     QCheckBox* CkBoxFiltrarData;
     QPushButton* BtnBuscar;
-    QTableWidget* DBGridConsultas;
+    // A view over the result itself: thousands of rows cost no item each.
+    QTableView* DBGridConsultas;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -60,4 +62,5 @@ private:
     int FPaciente = -1;
     int FProfissional = -1;
     QList<TConsultaHistorico> FResultado;
+    TModeloBuscaConsulta* FModelo;
 };

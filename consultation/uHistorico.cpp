@@ -3,6 +3,10 @@
 #include "platform/db/uConsulta.h"
 #include "platform/db/uConexao.h"
 #include "platform/db/uDialeto.h"
+#include "platform/db/uErroBanco.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
 
 namespace {
 
@@ -13,6 +17,23 @@ std::optional<int> Codigo(const QString& texto)
     if (!ok)
         return std::nullopt;
     return c;
+}
+
+// "HH:mm:ss" written by hand: QTime::toString goes through the locale's formatter, a
+// cost a search of thousands of rows notices.
+QString HoraTexto(const QTime& t)
+{
+    if (!t.isValid())
+        return {};
+    const int v[3] = {t.hour(), t.minute(), t.second()};
+    QChar b[8];
+    for (int i = 0; i < 3; ++i) {
+        b[i * 3] = QChar(u'0' + v[i] / 10);
+        b[i * 3 + 1] = QChar(u'0' + v[i] % 10);
+        if (i < 2)
+            b[i * 3 + 2] = u':';
+    }
+    return QString(b, 8);
 }
 
 QString SimNao(const QVariant& v)
@@ -47,7 +68,7 @@ std::optional<TPessoaHistorico> THistorico::Profissional(const QString& codigo)
     return TPessoaHistorico{q.Inteiro(QStringLiteral("Ordem")), q.Texto(QStringLiteral("Nome"))};
 }
 
-QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
+QString THistorico::Sql_Buscar(const TFiltroBusca& filtro)
 {
     QString sql = QStringLiteral(
         "SELECT C.Ordem, C.Posicao, P.Ordem Ordem_Paciente, P.Codigo, P.Nome, C.Prioridade, C.Retorno,"
@@ -63,54 +84,83 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
     if (filtro.PorData)
         sql += QStringLiteral(" AND C.Data_Agendado >= :d1 AND C.Data_Agendado < :d2");
     sql += QStringLiteral(" ORDER BY C.Posicao, C.Ordem");
-    TConsulta q(FConexao, sql);
-    if (filtro.Profissional != -1)
-        q.Param(QStringLiteral("prof"), filtro.Profissional);
-    if (filtro.Paciente != -1)
-        q.Param(QStringLiteral("pac"), filtro.Paciente);
-    if (filtro.PorData) {
-        q.Param(QStringLiteral("d1"), QDateTime(filtro.Data1, QTime(0, 0)));
-        q.Param(QStringLiteral("d2"), QDateTime(filtro.Data2.addDays(1), QTime(0, 0)));
+    return sql;
+}
+
+QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
+{
+    if (!FConexao.Conectado())
+        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    // One screen searches again and again: each shape of the filter is prepared once.
+    const int forma = (filtro.Profissional != -1 ? 1 : 0) | (filtro.Paciente != -1 ? 2 : 0) | (filtro.PorData ? 4 : 0);
+    auto it = FBuscas.find(forma);
+    if (it == FBuscas.end()) {
+        QSqlQuery nova(FConexao.Db());
+        nova.setForwardOnly(true);
+        if (!nova.prepare(Sql_Buscar(filtro)))
+            throw TErroBanco(nova.lastError().text());
+        it = FBuscas.insert(forma, nova);
     }
-    q.Executar();
-    const TDialeto& d = q.Dialeto();
-    const int cOrdem = q.IndiceColuna(QStringLiteral("Ordem")), cPos = q.IndiceColuna(QStringLiteral("Posicao")),
-              cPac = q.IndiceColuna(QStringLiteral("Ordem_Paciente")), cCod = q.IndiceColuna(QStringLiteral("Codigo")),
-              cNome = q.IndiceColuna(QStringLiteral("Nome")), cPri = q.IndiceColuna(QStringLiteral("Prioridade")),
-              cRet = q.IndiceColuna(QStringLiteral("Retorno")), cData = q.IndiceColuna(QStringLiteral("Data_Agendado")),
-              cIni = q.IndiceColuna(QStringLiteral("Hora_Inicio")), cFim = q.IndiceColuna(QStringLiteral("Hora_Fim")),
-              cProf = q.IndiceColuna(QStringLiteral("Profissional"));
+    QSqlQuery& q = it.value();
+    const TDialeto& d = FConexao.Dialeto();
+    if (filtro.Profissional != -1)
+        q.bindValue(QStringLiteral(":prof"), filtro.Profissional);
+    if (filtro.Paciente != -1)
+        q.bindValue(QStringLiteral(":pac"), filtro.Paciente);
+    if (filtro.PorData) {
+        q.bindValue(QStringLiteral(":d1"), d.ParaBanco(QDateTime(filtro.Data1, QTime(0, 0))));
+        q.bindValue(QStringLiteral(":d2"), d.ParaBanco(QDateTime(filtro.Data2.addDays(1), QTime(0, 0))));
+    }
+    if (!q.exec()) {
+        const QString erro = q.lastError().text();
+        FBuscas.erase(it);   // prepared again next time (a lost connection)
+        throw TErroBanco(erro);
+    }
+    FConexao.ContarComando();
+    const QSqlRecord registro = q.record();
+    const int cOrdem = registro.indexOf(QStringLiteral("Ordem")), cPos = registro.indexOf(QStringLiteral("Posicao")),
+              cPac = registro.indexOf(QStringLiteral("Ordem_Paciente")), cCod = registro.indexOf(QStringLiteral("Codigo")),
+              cNome = registro.indexOf(QStringLiteral("Nome")), cPri = registro.indexOf(QStringLiteral("Prioridade")),
+              cRet = registro.indexOf(QStringLiteral("Retorno")), cData = registro.indexOf(QStringLiteral("Data_Agendado")),
+              cIni = registro.indexOf(QStringLiteral("Hora_Inicio")), cFim = registro.indexOf(QStringLiteral("Hora_Fim")),
+              cProf = registro.indexOf(QStringLiteral("Profissional"));
     auto hora = [&](int i) {
-        const QVariant v = q.Valor(i);
-        return v.isNull() ? QString() : d.LerHora(v).toString(QStringLiteral("HH:mm:ss"));
+        const QVariant v = q.value(i);
+        return v.isNull() ? QString() : HoraTexto(d.LerHora(v));
     };
     QList<TConsultaHistorico> r;
-    while (q.Proximo()) {
+    while (q.next()) {
         TConsultaHistorico c;
-        c.Ordem = q.Valor(cOrdem).toInt();
-        c.Posicao = q.Valor(cPos).toInt();
-        c.Ordem_Paciente = q.Valor(cPac).toInt();
-        c.Paciente = q.Valor(cCod).toString() + QStringLiteral(" - ") + q.Valor(cNome).toString();
-        c.Prioridade = SimNao(q.Valor(cPri));
-        c.Retorno = SimNao(q.Valor(cRet));
-        c.Data = d.LerData(q.Valor(cData));
+        c.Ordem = q.value(cOrdem).toInt();
+        c.Posicao = q.value(cPos).toInt();
+        c.Ordem_Paciente = q.value(cPac).toInt();
+        c.Paciente = q.value(cCod).toString() + QStringLiteral(" - ") + q.value(cNome).toString();
+        c.Prioridade = SimNao(q.value(cPri));
+        c.Retorno = SimNao(q.value(cRet));
+        c.Data = d.LerData(q.value(cData));
         c.Hora_Inicio = hora(cIni);
         c.Hora_Fim = hora(cFim);
-        c.Profissional = q.Valor(cProf).toString();
-        r << c;
+        c.Profissional = q.value(cProf).toString();
+        r << std::move(c);
     }
+    q.finish();
     return r;
 }
 
-QList<TConsultaHistorico> THistorico::Consultas(int paciente)
+QString THistorico::Sql_Consultas()
 {
-    TConsulta q(FConexao, QStringLiteral(
+    return QStringLiteral(
         "SELECT C.Ordem, C.Data_Agendado, C.Prioridade, C.Retorno, C.Ordem_PreConsulta, C.Queixas_Paciente,"
         " C.Conduta_Medica, C.Observacao, Profissional.Nome Profissional, Especialidade.Nome Especialidade"
         " FROM KV_Clinica_Consulta C"
         " INNER JOIN KV_Clinica_Usuario Profissional ON C.Ordem_Profissional = Profissional.Ordem"
         " INNER JOIN KV_Clinica_Especialidade Especialidade ON Profissional.Ordem_Especialidade = Especialidade.Ordem"
-        " WHERE C.Ordem_Paciente = :p AND C.Hora_Fim IS NOT NULL ORDER BY C.Data_Agendado, C.Ordem"));
+        " WHERE C.Ordem_Paciente = :p AND C.Hora_Fim IS NOT NULL ORDER BY C.Data_Agendado, C.Ordem");
+}
+
+QList<TConsultaHistorico> THistorico::Consultas(int paciente)
+{
+    TConsulta q(FConexao, Sql_Consultas());
     q.Param(QStringLiteral("p"), paciente).Executar();
     const TDialeto& d = q.Dialeto();
     QList<TConsultaHistorico> r;
@@ -133,10 +183,15 @@ QList<TConsultaHistorico> THistorico::Consultas(int paciente)
     return r;
 }
 
+QString THistorico::Sql_Especialidades()
+{
+    return QStringLiteral("SELECT U.Ordem, E.Nome FROM KV_Clinica_Usuario U"
+                          " INNER JOIN KV_Clinica_Especialidade E ON E.Ordem = U.Ordem_Especialidade");
+}
+
 QHash<int, QString> THistorico::Especialidades()
 {
-    TConsulta q(FConexao, QStringLiteral("SELECT U.Ordem, E.Nome FROM KV_Clinica_Usuario U"
-                                         " INNER JOIN KV_Clinica_Especialidade E ON E.Ordem = U.Ordem_Especialidade"));
+    TConsulta q(FConexao, Sql_Especialidades());
     q.Executar();
     QHash<int, QString> r;
     while (q.Proximo())

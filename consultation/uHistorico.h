@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 
@@ -62,6 +63,13 @@ public:
     // Specialty name of each professional (for the scanned documents' list).
     QHash<int, QString> Especialidades();
 
+    // The statements above (benchmarks run them bare): the search's parameters are
+    // :prof, :pac, :d1 and :d2 as the filter asks; the history's :p.
+    static QString Sql_Buscar(const TFiltroBusca& filtro);
+    static QString Sql_Consultas();
+    static QString Sql_Especialidades();
+
 private:
     TConexao& FConexao;
+    QHash<int, QSqlQuery> FBuscas;   // by the filter's shape
 };

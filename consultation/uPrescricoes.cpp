@@ -5,10 +5,15 @@
 #include "platform/db/uDialeto.h"
 #include "platform/db/uTransacao.h"
 
+QString TPrescricoes::Sql_Listar()
+{
+    return QStringLiteral("SELECT Ordem, Codigo, Prescricao, Motivo, Motivo_Cancelamento FROM KV_Clinica_Consulta_Prescricao"
+                          " WHERE Excluido = 0 AND Ordem_Consulta = :c ORDER BY Codigo");
+}
+
 QList<TPrescricao> TPrescricoes::Listar(int consulta)
 {
-    TConsulta q(FConexao, QStringLiteral("SELECT Ordem, Codigo, Prescricao, Motivo, Motivo_Cancelamento FROM KV_Clinica_Consulta_Prescricao"
-                                         " WHERE Excluido = 0 AND Ordem_Consulta = :c ORDER BY Codigo"));
+    TConsulta q(FConexao, Sql_Listar());
     q.Param(QStringLiteral("c"), consulta).Executar();
     QList<TPrescricao> r;
     while (q.Proximo())

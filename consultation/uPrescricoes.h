@@ -29,6 +29,7 @@ public:
 
     // Not deleted, by number.
     QList<TPrescricao> Listar(int consulta);
+    static QString Sql_Listar();   // parameter :c, the consultation
     // A new prescription with the next number, taken under a lock inside the insert's
     // unit so two workstations never share one. The reason is stored only when not
     // blank. Numero is the new row's Ordem; the prescription's number comes in `codigo`.

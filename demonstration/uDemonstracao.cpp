@@ -403,6 +403,9 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         bool Dentista = false;
         TMoeda Valor;
     };
+    auto porDia = [&t](int profissional) {
+        return profissional < t.ConsultasDiaProfissional.size() ? t.ConsultasDiaProfissional[profissional] : t.ConsultasDia;
+    };
     QList<TProf> profs;
     for (int i = 0; i < t.Profissionais; ++i) {
         TProf p;
@@ -427,7 +430,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                p.Especialidade,
                                ordensPerfil[2],
                                entra ? TSenhaUsuario::Gerar(senha) : hashSemUso,
-                               t.ConsultasDia + 4,
+                               porDia(i) + 4,
                                4,
                                // The council (CRM or CRO) is printed from the specialty.
                                QStringLiteral("%1-%2").arg(10000 + x.N(90000))
@@ -493,6 +496,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
     passo(10, QStringLiteral("Pacientes"));
     const int codigoPaciente = x.Maximo(QStringLiteral("KV_Clinica_Paciente"), QStringLiteral("Codigo"));
     const quint32 cpfBase = 100000000 + x.G.bounded(300000000u);
+    const QRegularExpression foraDoEmail(QStringLiteral("[^a-z0-9.@]"));
     linhas.clear();
     for (int i = 0; i < t.Pacientes; ++i) {
         const bool feminino = x.Chance(55);
@@ -504,7 +508,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         linhas << QVariantList{Em(inicio.addDays(x.N(t.Dias + 1)), 8).addSecs(60 * x.N(600)),
                                recepcao,
                                codigoPaciente + i + 1,
-                               Cpf(cpfBase + quint32(i) * 104729u % 600000000u),
+                               Cpf(cpfBase + quint32(quint64(i) * 104729u % 600000000u)),
                                nome.toUpper(),
                                QDateTime(nascimento, QTime(0, 0)),
                                x.Fone(false),
@@ -518,7 +522,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                feminino ? QStringLiteral("F") : QStringLiteral("M"),
                                menor ? x.NomePessoa(x.Chance(70)).toUpper() : QString(),
                                menor ? QStringLiteral("Mãe") : QString(),
-                               email.normalized(QString::NormalizationForm_D).remove(QRegularExpression(QStringLiteral("[^a-z0-9.@]")))};
+                               email.normalized(QString::NormalizationForm_D).remove(foraDoEmail)};
     }
     const QList<int> pacientes = x.InserirComOrdens(
         QStringLiteral("KV_Clinica_Paciente"),
@@ -558,9 +562,34 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
     };
     QHash<qint64, TDiaCaixa> movimentos;   // (day, unit index) -> the day's takings
     QList<QVariantList> consultas;
-    QList<int> prescrever;                  // index in consultas of those with a prescription
-    QList<int> comTriagem;                  // index in consultas of those with a filled form
+    QList<int> prescrever;                  // index among the bookings of those with a prescription
+    QList<int> comTriagem;                  // index among the bookings of those with a filled form
     QList<int> profissionalDe;
+    QList<int> ordensConsulta;
+    int numConsultas = 0;
+    const QStringList colunasConsulta{
+        QStringLiteral("Data_Cadastro"), QStringLiteral("Data_Agendado"), QStringLiteral("Hora_Chagada"), QStringLiteral("Hora_Inicio"),
+        QStringLiteral("Hora_Fim"), QStringLiteral("Ordem_Atendente"), QStringLiteral("Ordem_Paciente"), QStringLiteral("Ordem_Profissional"),
+        QStringLiteral("Queixas_Paciente"), QStringLiteral("Conduta_Medica"), QStringLiteral("Ordem_PreConsulta"),
+        QStringLiteral("PreConsulta_Obrigatoria"), QStringLiteral("PreConsulta_Realizada"), QStringLiteral("Retorno"),
+        QStringLiteral("Prioridade"), QStringLiteral("Posicao"), QStringLiteral("Cancelado"), QStringLiteral("Data_Hora_Cancelado"),
+        QStringLiteral("Ordem_Usuario_Cancelou"), QStringLiteral("Motivo_Cancelamento"), QStringLiteral("Ordem_Convenio"),
+        QStringLiteral("Valor"), QStringLiteral("Ordem_Forma_Recebimento")};
+    // Written in slices, so a benchmark's clinic never holds all its rows in memory.
+    auto gravarConsultas = [&] {
+        ordensConsulta += x.InserirComOrdens(QStringLiteral("KV_Clinica_Consulta"), colunasConsulta, consultas);
+        consultas.clear();
+    };
+    // A fixed total: each (working day, professional) gets its share of it.
+    qint64 pesoTotal = 0, acumulado = 0;
+    if (t.Consultas > 0) {
+        qint64 pesoDia = 0;
+        for (int p = 0; p < profs.size(); ++p)
+            pesoDia += porDia(p);
+        for (int d = 0; d <= t.Dias; ++d)
+            if (inicio.addDays(d).dayOfWeek() <= 5 || inicio.addDays(d) == FHoje)
+                pesoTotal += pesoDia;
+    }
     for (int d = 0; d <= t.Dias; ++d) {
         const QDate dia = inicio.addDays(d);
         const bool hoje = dia == FHoje;
@@ -568,7 +597,16 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
             continue;
         for (int p = 0; p < profs.size(); ++p) {
             const TProf& prof = profs[p];
-            const int n = t.ConsultasDia - 2 + x.N(5);
+            int n;
+            if (pesoTotal > 0) {
+                const qint64 antes = acumulado;
+                acumulado += porDia(p);
+                n = int(t.Consultas * acumulado / pesoTotal - t.Consultas * antes / pesoTotal);
+            } else {
+                n = porDia(p) - 2 + x.N(5);
+            }
+            // Every 20 minutes of a shift, closer when the day is fuller.
+            const int intervalo = std::min(1200, 4 * 3600 / std::max(n, 1));
             int chegados = 0;
             for (int k = 0; k < n; ++k) {
                 const int paciente = pacientes[x.N(int(pacientes.size()))];
@@ -585,7 +623,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                 const bool presente = !cancelado && (feito || (hoje && k < n * 2 / 3));
                 // Within the professional's hours of that weekday (see the working hours above).
                 const bool tarde = (p + std::min(dia.dayOfWeek(), 5) - 1) % 3 == 2;
-                const QTime hora = QTime(tarde ? 13 : 8, 0).addSecs(1200 * k);
+                const QTime hora = QTime(tarde ? 13 : 8, 0).addSecs(intervalo * k);
                 if (presente) {
                     chegada = hora.addSecs(-60 * (5 + x.N(25)));
                     posicao = ++chegados;
@@ -622,7 +660,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                     convenios[convenio],
                     QVariant::fromValue(valor),
                     formas[forma]};
-                const int indice = int(consultas.size()) - 1;
+                const int indice = numConsultas++;
                 if (feito && x.Chance(60))
                     prescrever << indice;
                 if (triagemFeita)
@@ -633,21 +671,14 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                     (forma == 0 || forma == 3 ? c.Dinheiro : forma == 1 ? c.Debito : c.Credito) += valor;
                     ++c.Entradas;
                 }
+                if (consultas.size() >= 20000)
+                    gravarConsultas();
             }
         }
     }
-    passo(30, QStringLiteral("Agenda do último ano: %1 consultas").arg(consultas.size()));
-    const QList<int> ordensConsulta = x.InserirComOrdens(
-        QStringLiteral("KV_Clinica_Consulta"),
-        {QStringLiteral("Data_Cadastro"), QStringLiteral("Data_Agendado"), QStringLiteral("Hora_Chagada"), QStringLiteral("Hora_Inicio"),
-         QStringLiteral("Hora_Fim"), QStringLiteral("Ordem_Atendente"), QStringLiteral("Ordem_Paciente"), QStringLiteral("Ordem_Profissional"),
-         QStringLiteral("Queixas_Paciente"), QStringLiteral("Conduta_Medica"), QStringLiteral("Ordem_PreConsulta"),
-         QStringLiteral("PreConsulta_Obrigatoria"), QStringLiteral("PreConsulta_Realizada"), QStringLiteral("Retorno"),
-         QStringLiteral("Prioridade"), QStringLiteral("Posicao"), QStringLiteral("Cancelado"), QStringLiteral("Data_Hora_Cancelado"),
-         QStringLiteral("Ordem_Usuario_Cancelou"), QStringLiteral("Motivo_Cancelamento"), QStringLiteral("Ordem_Convenio"),
-         QStringLiteral("Valor"), QStringLiteral("Ordem_Forma_Recebimento")},
-        consultas);
-    if (ordensConsulta.size() != consultas.size())
+    passo(30, QStringLiteral("Agenda do último ano: %1 consultas").arg(numConsultas));
+    gravarConsultas();
+    if (ordensConsulta.size() != numConsultas)
         throw TErroBanco(QStringLiteral("As consultas de demonstração não foram todas gravadas."));
 
     passo(60, QStringLiteral("Prescrições e pré-consultas"));
@@ -676,12 +707,22 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
     // --- cash registers ------------------------------------------------------------------------
     passo(70, QStringLiteral("Movimento dos caixas"));
     QList<QVariantList> abertos, caixa;
+    auto gravarCaixa = [&] {
+        x.Inserir(QStringLiteral("KV_Financeiro_Caixa"),
+                  {QStringLiteral("Ordem_Filial"), QStringLiteral("Ordem_Caixa"), QStringLiteral("Tipo_Movimento"),
+                   QStringLiteral("Tipo_Movimento_Origem"), QStringLiteral("Data"), QStringLiteral("Descricao"),
+                   QStringLiteral("Descricao_Auto"), QStringLiteral("Dinheiro"), QStringLiteral("Cartao_Debito"),
+                   QStringLiteral("Cartao_Credito")},
+                  caixa);
+        caixa.clear();
+    };
     for (int d = 0; d <= t.Dias; ++d) {
         const QDate dia = inicio.addDays(d);
         const bool hoje = dia == FHoje;
         for (int u = 0; u < t.Unidades; ++u) {
             const auto it = movimentos.constFind(qint64(d) * 16 + u);
-            if (it == movimentos.cend() && !hoje)
+            const bool avulsos = t.LancamentosCaixaDia > 0 && dia.dayOfWeek() <= 5;
+            if (it == movimentos.cend() && !hoje && !avulsos)
                 continue;
             const TDiaCaixa m = it == movimentos.cend() ? TDiaCaixa() : *it;
             const int cx = caixas[u];
@@ -693,6 +734,26 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                   QStringLiteral("Consultas do dia (%1)").arg(m.Entradas), QStringLiteral("Recebimento de consultas"),
                                   QVariant::fromValue(m.Dinheiro), QVariant::fromValue(m.Debito), QVariant::fromValue(m.Credito)};
             TMoeda saldo = troco + m.Dinheiro;
+            // Single receipts and payments through the day, 07:31 to 18:29.
+            for (int k = 0; k < t.LancamentosCaixaDia; ++k) {
+                const QDateTime quando = Em(dia, 7, 31).addSecs(qint64(39480) * k / t.LancamentosCaixaDia);
+                if (x.Chance(85)) {
+                    const TMoeda v = x.Valor(50, 300);
+                    const int forma = x.N(3);
+                    caixa << QVariantList{unidades[u], cx, QStringLiteral("REC"), QStringLiteral("REC"), quando,
+                                          QStringLiteral("Consulta avulsa"), QStringLiteral("Recebimento de consulta"),
+                                          QVariant::fromValue(forma == 0 ? v : TMoeda()), QVariant::fromValue(forma == 1 ? v : TMoeda()),
+                                          QVariant::fromValue(forma == 2 ? v : TMoeda())};
+                    if (forma == 0)
+                        saldo += v;
+                } else {
+                    const TMoeda v = x.Valor(10, 150);
+                    caixa << QVariantList{unidades[u], cx, QStringLiteral("PAG"), QVariant(), quando, QStringLiteral("Pagamento de despesa"),
+                                          QVariant(), QVariant::fromValue(TMoeda() - v), QVariant::fromValue(TMoeda()),
+                                          QVariant::fromValue(TMoeda())};
+                    saldo -= v;
+                }
+            }
             if (x.Chance(30)) {
                 const TMoeda retirada = x.Valor(10, 80);
                 caixa << QVariantList{unidades[u], cx, QStringLiteral("SAN"), QVariant(), Em(dia, 15, 0), QStringLiteral("Compra de material de limpeza"),
@@ -708,19 +769,30 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                       QStringLiteral("Fec. do Caixa %1").arg(u + 1), QVariant(), QVariant::fromValue(saldo),
                                       QVariant::fromValue(TMoeda()), QVariant::fromValue(TMoeda())};
             }
+            if (caixa.size() >= 50000)
+                gravarCaixa();
         }
     }
     x.Inserir(QStringLiteral("KV_Financeiro_Caixa_Aberto_Fechado"),
               {QStringLiteral("Ordem_Filial"), QStringLiteral("Ordem_Caixa"), QStringLiteral("Aberto"), QStringLiteral("Fechado")}, abertos);
-    x.Inserir(QStringLiteral("KV_Financeiro_Caixa"),
-              {QStringLiteral("Ordem_Filial"), QStringLiteral("Ordem_Caixa"), QStringLiteral("Tipo_Movimento"), QStringLiteral("Tipo_Movimento_Origem"),
-               QStringLiteral("Data"), QStringLiteral("Descricao"), QStringLiteral("Descricao_Auto"), QStringLiteral("Dinheiro"),
-               QStringLiteral("Cartao_Debito"), QStringLiteral("Cartao_Credito")},
-              caixa);
+    gravarCaixa();
 
     // --- receivables and payables in every state ---------------------------------------------------
     passo(80, QStringLiteral("Contas a receber e a pagar"));
     linhas.clear();
+    auto gravarContas = [&] {
+        x.Inserir(QStringLiteral("KV_Financeiro_Contas"),
+                  {QStringLiteral("Pagar_Receber"), QStringLiteral("Ordem_Filial"), QStringLiteral("Ordem_Cli_For"),
+                   QStringLiteral("Ordem_Categoria"), QStringLiteral("Descricao"), QStringLiteral("Nota"), QStringLiteral("Data_Gravado"),
+                   QStringLiteral("Ordem_Usuario_Gravou"), QStringLiteral("Data_Alterado"), QStringLiteral("Ordem_Usuario_Alterou"),
+                   QStringLiteral("Data_Emissao"), QStringLiteral("Data_Vencimento"), QStringLiteral("Data_Competencia"),
+                   QStringLiteral("Data_Pagamento"), QStringLiteral("Ordem_Usuario_Pagamento"), QStringLiteral("Ordem_Caixa_Pgamento"),
+                   QStringLiteral("Valor_Base"), QStringLiteral("Valor_Juros"), QStringLiteral("Prevista"), QStringLiteral("Parcela_Numero"),
+                   QStringLiteral("Parcela_Total"), QStringLiteral("Valor_Dinheiro"), QStringLiteral("Cancelada_Data"),
+                   QStringLiteral("Cancelada_Ordem_Usuario"), QStringLiteral("Cancelada_Motivo"), QStringLiteral("Data_Agendamento")},
+                  linhas);
+        linhas.clear();
+    };
     for (int i = 0; i < t.Contas; ++i) {
         const bool receber = i % 3 != 0;
         const int u = x.N(t.Unidades);
@@ -759,18 +831,13 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                QVariant::fromValue(paga ? valor + juros : TMoeda()),
                                estado == 2 ? QVariant(Em(emissao.addDays(2), 11)) : QVariant(),
                                estado == 2 ? QVariant(usuarios[3]) : QVariant(),
-                               estado == 2 ? QVariant(QStringLiteral("Lançada em duplicidade")) : QVariant()};
+                               estado == 2 ? QVariant(QStringLiteral("Lançada em duplicidade")) : QVariant(),
+                               // One in four scheduled two days before it falls due.
+                               estado != 2 && i % 4 == 3 ? QVariant(Em(vencimento.addDays(-2), 0)) : QVariant()};
+        if (linhas.size() >= 50000)
+            gravarContas();
     }
-    x.Inserir(QStringLiteral("KV_Financeiro_Contas"),
-              {QStringLiteral("Pagar_Receber"), QStringLiteral("Ordem_Filial"), QStringLiteral("Ordem_Cli_For"), QStringLiteral("Ordem_Categoria"),
-               QStringLiteral("Descricao"), QStringLiteral("Nota"), QStringLiteral("Data_Gravado"), QStringLiteral("Ordem_Usuario_Gravou"),
-               QStringLiteral("Data_Alterado"), QStringLiteral("Ordem_Usuario_Alterou"), QStringLiteral("Data_Emissao"),
-               QStringLiteral("Data_Vencimento"), QStringLiteral("Data_Competencia"), QStringLiteral("Data_Pagamento"),
-               QStringLiteral("Ordem_Usuario_Pagamento"), QStringLiteral("Ordem_Caixa_Pgamento"), QStringLiteral("Valor_Base"),
-               QStringLiteral("Valor_Juros"), QStringLiteral("Prevista"), QStringLiteral("Parcela_Numero"), QStringLiteral("Parcela_Total"),
-               QStringLiteral("Valor_Dinheiro"), QStringLiteral("Cancelada_Data"), QStringLiteral("Cancelada_Ordem_Usuario"),
-               QStringLiteral("Cancelada_Motivo")},
-              linhas);
+    gravarContas();
 
     passo(95, QStringLiteral("Gravando"));
     tudo.Confirmar();

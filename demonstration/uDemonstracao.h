@@ -21,6 +21,15 @@ public:
         int ConsultasDia = 10;         // per professional per working day
         int Contas = 4000;             // receivables and payables together
         int Fornecedores = 30;
+        // Sizes the benchmarks ask for; the defaults leave the clinic as above.
+        // Bookings per working day of professional i (beyond the list: ConsultasDia).
+        QList<int> ConsultasDiaProfissional;
+        // When > 0, exactly this many bookings, shared among the professionals' working
+        // days in proportion to their bookings per day (no day-to-day variation).
+        int Consultas = 0;
+        // Extra entries a day in each unit's register (single receipts and payments)
+        // between its opening and its closing; registers then open on every weekday.
+        int LancamentosCaixaDia = 0;
     };
     struct TAcesso {
         QString Perfil;

@@ -34,16 +34,20 @@ TPacienteDigitalizacao TDigitalizacoes::BuscarPaciente(const QString& codigo)
     return p;
 }
 
+QString TDigitalizacoes::Sql_Listar()
+{
+    return QStringLiteral("Select D.Ordem, T.Nome Tipo, D.Data_Cadastro, D.Ordem_Paciente, D.Ordem_Tipo, "
+                          " D.Observacao, D.Ordem_Medico, U.Nome Profissional "
+                          " From %1 D "
+                          " Inner Join %2 T On T.Ordem = D.Ordem_Tipo "
+                          " Left Join KV_Clinica_Usuario U On D.Ordem_Medico = U.Ordem "
+                          " Where D.Ordem_Paciente = :paciente Order by D.Ordem")
+        .arg(Tabela, TabelaTipo);
+}
+
 TConsulta TDigitalizacoes::Listar(int ordemPaciente)
 {
-    TConsulta q(FConexao,
-                QStringLiteral("Select D.Ordem, T.Nome Tipo, D.Data_Cadastro, D.Ordem_Paciente, D.Ordem_Tipo, "
-                               " D.Observacao, D.Ordem_Medico, U.Nome Profissional "
-                               " From %1 D "
-                               " Inner Join %2 T On T.Ordem = D.Ordem_Tipo "
-                               " Left Join KV_Clinica_Usuario U On D.Ordem_Medico = U.Ordem "
-                               " Where D.Ordem_Paciente = :paciente Order by D.Ordem")
-                    .arg(Tabela, TabelaTipo));
+    TConsulta q(FConexao, Sql_Listar());
     q.Param(QStringLiteral("paciente"), ordemPaciente);
     q.Executar();
     return q;

@@ -61,6 +61,7 @@ public:
     // Observacao, Ordem_Medico, Profissional), oldest first. Never reads Imagem;
     // entries whose type no longer exists are left out.
     TConsulta Listar(int ordemPaciente);
+    static QString Sql_Listar();   // parameter :paciente
     // Entries of a patient (served by the patient index), whatever their type.
     int Contar(int ordemPaciente);
     // Active types: Ordem, Codigo, Nome, by Ordem.

@@ -1,9 +1,11 @@
-// The consultation screen with 100,000 consultations of 200 professionals over two
-// years (and one call per consultation), on SQLite and on PostgreSQL
-// (QUELVORA_TESTE_PGPORTA names the server; without it only SQLite runs). Prints, per
-// engine, each of the four lists and the history check through TFilaConsulta beside
-// its statement bare (prepared once, every value of every row fetched), the reception's poll of 50 desks beside its statement bare, and
-// the history check without its index.
+// The consultation screen with 100,000 consultations of 200 professionals and 20,000
+// patients, made by the demonstration generator (about ten a day per professional, so
+// today's queue is a real one), and one call per started consultation on top, on
+// SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA names the server; without it only
+// SQLite runs). Prints, per engine, each of the four lists and the history check
+// through TFilaConsulta beside its statement bare (prepared once, every value of every
+// row fetched), the reception's poll of 50 desks beside its statement bare, and the
+// history check without its index.
 //
 //   bench_consulta [consultations]        (default 100000)
 
@@ -11,10 +13,8 @@
 #include "consultation/uFilaConsulta.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
-#include "platform/db/uTransacao.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,52 +30,39 @@ namespace {
 
 constexpr int Profissionais = 200;
 constexpr int Pacientes = 20000;
-constexpr int Dias = 730;
 constexpr int Repeticoes = 50;
-const QDate Primeiro(2024, 1, 1);
-const QDate Hoje = Primeiro.addDays(Dias - 1);
+const QDate Hoje(2026, 12, 14);   // a Monday
 
-constexpr int HojePorProfissional = 20;
-
-// Day of consultation (and call) i: the last 20 per professional are today's queue,
-// the rest spread over the earlier days.
-QDate DiaDe(int i, int total)
+// The generator's clinic at this size; the calls are ours: one per consultation that
+// started, at its start, every fourth of today's still unread.
+void Gerar(TConexao& c, const char* motor, int total)
 {
-    const int hoje = HojePorProfissional * Profissionais;
-    if (i >= total - hoje)
-        return Hoje;
-    return Primeiro.addDays(qint64(i) * (Dias - 1) / (total - hoje));
-}
+    TDemonstracao::TTamanho t;
+    t.Profissionais = Profissionais;
+    t.Pacientes = Pacientes;
+    t.Consultas = total;
+    const int diasUteis = std::max(1, (total + Profissionais * t.ConsultasDia - 1) / (Profissionais * t.ConsultasDia));
+    t.Dias = diasUteis * 7 / 5;
+    CriarClinica(c, motor, t, Hoje);
 
-// Consultation i: professional i % 200 + 1; the past finished, today a queue
-// (present, some started, some done, some with a pending form).
-void Gerar(TConexao& c, int total)
-{
-    Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Especialidade (Codigo, Nome) VALUES "), QStringLiteral("(?, ?)"), 1,
-            [](int) { return QVariantList{1, QStringLiteral("Clínica")}; });
-    Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Usuario (Codigo, Nome, Apelido, Senha, Ordem_Especialidade) VALUES "),
-            QStringLiteral("(?, ?, ?, 'x', 1)"), Profissionais,
-            [](int i) { return QVariantList{i + 1, QStringLiteral("Profissional %1").arg(i + 1), QStringLiteral("Dr. %1").arg(i + 1)}; });
-    Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome, Fone) VALUES "), QStringLiteral("(?, ?, ?)"),
-            Pacientes, [](int i) { return QVariantList{i + 1, QStringLiteral("PACIENTE %1").arg(i + 1), QStringLiteral("3333-0000")}; });
-    Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional, Prioridade,"
-                              " Posicao, Hora_Inicio, Hora_Fim, PreConsulta_Obrigatoria, Retorno, Valor) VALUES "),
-            QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), total, [total](int i) {
-                const QDate dia = DiaDe(i, total);
-                const bool hoje = dia == Hoje;
-                const bool feita = !hoje || i % 4 == 0;
-                return QVariantList{QDateTime(dia, QTime(0, 0)), (i * 7919) % Pacientes + 1, i % Profissionais + 1,
-                                    i % 6 == 0 ? 1 : 0, hoje && i % 5 == 4 ? QVariant() : QVariant(i / Profissionais % 1000 + 1),
-                                    feita || i % 3 == 0 ? QVariant(QTime(9, 0)) : QVariant(),
-                                    feita ? QVariant(QTime(9, 20)) : QVariant(), i % 8 == 0 ? 1 : 0, i % 10 == 0 ? 1 : 0,
-                                    QVariant::fromValue(TMoeda::DeInteiro(150))};
-            });
+    struct TChamado {
+        QDateTime Quando;
+        int Profissional, Paciente, Consulta;
+    };
+    QList<TChamado> chamados;
+    TConsulta q(c, QStringLiteral("SELECT Ordem, Data_Agendado, Hora_Inicio, Ordem_Profissional, Ordem_Paciente"
+                                  " FROM KV_Clinica_Consulta WHERE Hora_Inicio IS NOT NULL ORDER BY Ordem"));
+    for (bool ok = q.Abrir(); ok; ok = q.Proximo())
+        chamados << TChamado{QDateTime(q.DataHora(QStringLiteral("Data_Agendado")).date(),
+                                       c.Dialeto().LerHora(q.Valor(QStringLiteral("Hora_Inicio")))),
+                             q.Inteiro(QStringLiteral("Ordem_Profissional")), q.Inteiro(QStringLiteral("Ordem_Paciente")),
+                             q.Inteiro(QStringLiteral("Ordem"))};
     Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Chamado (Data_Hora, Ordem_Profissional, Ordem_Paciente, Lida) VALUES "),
-            QStringLiteral("(?, ?, ?, ?)"), total, [total](int i) {
-                const QDate dia = DiaDe(i, total);
-                return QVariantList{QDateTime(dia, QTime(8, 0).addSecs(i % 36000)), i % Profissionais + 1,
-                                    (i * 7919) % Pacientes + 1, dia == Hoje && i % 40 == 0 ? 0 : 1};
+            QStringLiteral("(?, ?, ?, ?)"), int(chamados.size()), [&](int i) {
+                const TChamado& k = chamados.at(i);
+                return QVariantList{k.Quando, k.Profissional, k.Paciente, k.Quando.date() == Hoje && k.Consulta % 4 == 0 ? 0 : 1};
             });
+    c.Executar(QStringLiteral("ANALYZE"));
 }
 
 int Bare(TConexao& c, QSqlQuery& q, const QVariantMap& p)
@@ -99,10 +86,12 @@ bool Medir(TConexao& c, const char* titulo, bool soHistorico)
     TFilaConsulta fila(c);
     TChamados chamados(c);
     QRandomGenerator g(11);
+    const QList<int> todosProfs = Inteiros(c, QStringLiteral("SELECT Ordem FROM KV_Clinica_Usuario WHERE Tipo = '2' ORDER BY Ordem"));
+    const QList<int> todosPacientes = Inteiros(c, QStringLiteral("SELECT Ordem FROM KV_Clinica_Paciente ORDER BY Ordem"));
     QList<int> profs, pacientes;
     for (int k = 0; k < Repeticoes; ++k) {
-        profs << int(g.bounded(Profissionais)) + 1;
-        pacientes << int(g.bounded(Pacientes)) + 1;
+        profs << todosProfs.at(int(g.bounded(int(todosProfs.size()))));
+        pacientes << todosPacientes.at(int(g.bounded(int(todosPacientes.size()))));
     }
     bool certo = true;
     Saida() << "  " << titulo << "\n";
@@ -179,13 +168,12 @@ bool Executar(const char* motor, int total)
     if (!banco)
         return true;
     TConexao& c = banco->Conexao();
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
-    Gerar(c, total);
-    c.Executar(QStringLiteral("ANALYZE"));
-    Saida() << QString::asprintf("%-10s  %d consultas, %d profissionais, %d chamados; geração %.1f s\n", motor, total,
-                                 Profissionais, total, r.elapsed() / 1000.0);
+    Gerar(c, motor, total);
+    Saida() << QString::asprintf("%-10s  %d consultas, %d profissionais, %d pacientes, %d chamados; geração %.1f s\n", motor,
+                                 Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Consulta")), Profissionais, Pacientes,
+                                 Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Chamado")), r.elapsed() / 1000.0);
     bool certo = true;
     Medir(c, "aquecimento", false);
     certo = Medir(c, "com os índices do catálogo", false) && certo;

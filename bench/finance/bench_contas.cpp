@@ -1,5 +1,6 @@
 // The searches of the receivables and payables screens with 500,000 accounts over five
-// years (both kinds, three units), on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA
+// years (both kinds, every state, three units, 3,000 patients, 300 suppliers), made by
+// the demonstration generator, on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA
 // names the server; without it only SQLite runs). For each search the screens offer
 // (status, client, register, each date kind with both bounds):
 //  - busca: the program's statement (TContas::Sql_Pesquisa) through TConsulta, made,
@@ -8,8 +9,8 @@
 //           of every row read by position;
 //  - tela:  the screen's whole path, the statement and TGrade::Preencher into the grid;
 // with the catalogue's indexes, then "pura" again without them. Each figure is the
-// fastest of three runs. Last, the open receivables of one unit (about 25,000 rows)
-// are put in a shown grid: the fill, the first paint and a scroll to the end.
+// fastest of three runs. Last, the open receivables of one unit (some tens of thousands
+// of rows) are put in a shown grid: the fill, the first paint and a scroll to the end.
 //
 //   bench_finance_contas [accounts]        (default 500000)
 
@@ -23,6 +24,7 @@
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,91 +43,37 @@ namespace {
 constexpr int Unidades = 3;
 constexpr int Pacientes = 3000;
 constexpr int Fornecedores = 300;
-constexpr int Caixas = 10;
-const QDate Inicio(2021, 1, 1);
+const QDate Hoje(2025, 12, 31);
 constexpr int Dias = 5 * 365;
 
-// A small deterministic generator: the same data on both engines.
-quint32 Aleatorio(quint64 i, quint32 sal)
+// The generator's accounts over five years (every state, paid ones through their unit's
+// register), with the patients and suppliers they belong to and no bookings.
+void Gerar(TConexao& c, const char* motor, int total)
 {
-    quint64 x = i * 0x9E3779B97F4A7C15ull + sal;
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    return quint32(x);
+    TDemonstracao::TTamanho t;
+    t.Unidades = Unidades;
+    t.Profissionais = 0;
+    t.Pacientes = Pacientes;
+    t.Fornecedores = Fornecedores;
+    t.Contas = total;
+    t.Dias = Dias;
+    CriarClinica(c, motor, t, Hoje);
 }
 
-void Lote(TConexao& c, const QString& cabecalho, int colunas, int total,
-          const std::function<void(int, QVariantList&)>& linha)
-{
-    constexpr int PorComando = 100;
-    auto texto = [&](int n) {
-        QString marca = QStringLiteral("(") + QStringLiteral("?,").repeated(colunas);
-        marca.chop(1);
-        marca += QLatin1Char(')');
-        QString sql = cabecalho + QStringLiteral(" VALUES ");
-        for (int k = 0; k < n; ++k)
-            sql += (k ? QStringLiteral(",") : QString()) + marca;
-        return sql;
-    };
-    const TDialeto& d = c.Dialeto();
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    QVariantList valores;
-    for (int base = 0; base < total; base += PorComando) {
-        const int n = std::min(PorComando, total - base);
-        if (n != preparado) {
-            if (!q.prepare(texto(n)))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k) {
-            valores.clear();
-            linha(base + k, valores);
-            for (const QVariant& v : valores)
-                q.addBindValue(d.ParaBanco(v));
-        }
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
-    }
-    t.Confirmar();
-}
+// Rows the searches name, taken from the generated clinic.
+struct TAlvos {
+    QList<int> Unidades;
+    int Paciente = -1, Fornecedor = -1, Caixa = -1;
+};
 
-void Gerar(TConexao& c, int total)
+TAlvos Alvos(TConexao& c)
 {
-    Lote(c, QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome)"), 1, Unidades,
-         [](int i, QVariantList& v) { v << QStringLiteral("Unidade %1").arg(i + 1); });
-    Lote(c, QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome)"), 2, Pacientes,
-         [](int i, QVariantList& v) { v << i + 1 << QStringLiteral("PACIENTE %1").arg(i + 1); });
-    Lote(c, QStringLiteral("INSERT INTO KV_Clinica_Fornecedor (Codigo, Nome)"), 2, Fornecedores,
-         [](int i, QVariantList& v) { v << i + 1 << QStringLiteral("FORNECEDOR %1").arg(i + 1); });
-    Lote(c, QStringLiteral("INSERT INTO KV_Caixas (Ordem_Filial, Codigo, Nome)"), 3, Caixas,
-         [](int i, QVariantList& v) { v << (i % Unidades) + 1 << i + 1 << QStringLiteral("Caixa %1").arg(i + 1); });
-    Lote(c, QStringLiteral(
-             "INSERT INTO KV_Financeiro_Contas (Pagar_Receber, Ordem_Filial, Ordem_Cli_For, Ordem_Categoria, Descricao,"
-             " Ordem_Usuario_Gravou, Ordem_Usuario_Alterou, Data_Gravado, Data_Emissao, Data_Vencimento,"
-             " Data_Competencia, Data_Agendamento, Data_Pagamento, Ordem_Caixa_Pgamento, Valor_Base, Valor_Dinheiro,"
-             " Prevista, Parcela_Numero, Parcela_Total, Cancelada_Data, Cancelada_Motivo)"),
-         21, total, [](int i, QVariantList& v) {
-             const bool receber = Aleatorio(i, 1) % 3 != 0;   // two receivables to one payable
-             const QDate emissao = Inicio.addDays(qint64(i) * Dias / 500000 % Dias);
-             const QDate vencimento = emissao.addDays(Aleatorio(i, 2) % 90);
-             const bool paga = vencimento < QDate(2025, 10, 1) && Aleatorio(i, 3) % 10 < 8;
-             const bool cancelada = !paga && Aleatorio(i, 4) % 50 == 0;
-             const TMoeda valor = TMoeda::DeCentavos(1000 + Aleatorio(i, 5) % 200000);
-             v << (receber ? QStringLiteral("R") : QStringLiteral("P")) << int(Aleatorio(i, 6) % Unidades) + 1
-               << int(receber ? Aleatorio(i, 7) % Pacientes + 1 : Aleatorio(i, 7) % Fornecedores + 1) << 1
-               << QStringLiteral("Conta %1 - parc. 1/1").arg(i) << 1 << 1
-               << QDateTime(emissao, QTime(8, 0).addSecs(Aleatorio(i, 8) % 36000)) << QDateTime(emissao, QTime())
-               << QDateTime(vencimento, QTime()) << QDateTime(emissao.addDays(1 - emissao.day()), QTime())
-               << (Aleatorio(i, 9) % 4 == 0 ? QVariant(QDateTime(vencimento.addDays(-2), QTime())) : QVariant())
-               << (paga ? QVariant(QDateTime(vencimento.addDays(Aleatorio(i, 10) % 10), QTime(15, 0))) : QVariant())
-               << int(Aleatorio(i, 11) % Caixas) + 1 << QVariant::fromValue(valor)
-               << QVariant::fromValue(paga ? valor : TMoeda()) << (Aleatorio(i, 12) % 40 == 0) << 1 << 1
-               << (cancelada ? QVariant(QDateTime(emissao, QTime(12, 0))) : QVariant())
-               << (cancelada ? QVariant(QStringLiteral("Lançada em duplicidade")) : QVariant());
-         });
+    TAlvos a;
+    a.Unidades = Inteiros(c, QStringLiteral("SELECT Ordem FROM KV_Unidades_Atendimento ORDER BY Ordem"));
+    a.Paciente = Inteiros(c, QStringLiteral("SELECT Ordem FROM KV_Clinica_Paciente ORDER BY Ordem")).value(76);
+    a.Fornecedor = Inteiros(c, QStringLiteral("SELECT Ordem FROM KV_Clinica_Fornecedor ORDER BY Ordem")).value(16);
+    a.Caixa = Inteiro(c, QStringLiteral("SELECT MIN(Ordem) FROM KV_Caixas WHERE Ordem_Filial = %1").arg(a.Unidades.value(1)));
+    return a;
 }
 
 struct TBusca {
@@ -134,12 +82,12 @@ struct TBusca {
     TFiltroContas Filtro;
 };
 
-QList<TBusca> Buscas()
+QList<TBusca> Buscas(const TAlvos& a)
 {
     QList<TBusca> b;
-    auto filtro = [] {
+    auto filtro = [&a] {
         TFiltroContas f;
-        f.Ordem_Filial = 2;
+        f.Ordem_Filial = a.Unidades.value(1);
         return f;
     };
     TFiltroContas f = filtro();
@@ -147,19 +95,19 @@ QList<TBusca> Buscas()
     b << TBusca{QStringLiteral("status A Receber"), TTipoConta::Receber, f};
     f = filtro();
     f.Status = TStatusConta::Baixadas;
-    f.Ordem_Cli_For = 77;
+    f.Ordem_Cli_For = a.Paciente;
     b << TBusca{QStringLiteral("cliente (todas)"), TTipoConta::Receber, f};
     f = filtro();
-    f.Ordem_Cli_For = 17;
+    f.Ordem_Cli_For = a.Fornecedor;
     b << TBusca{QStringLiteral("fornecedor (todas)"), TTipoConta::Pagar, f};
     f = filtro();
-    f.Ordem_Caixa = 5;
+    f.Ordem_Caixa = a.Caixa;
     f.TipoData = TTipoData::Vencimento;
     f.De = QDate(2024, 3, 1);
     f.Ate = QDate(2024, 3, 31);
     b << TBusca{QStringLiteral("caixa + vencimento"), TTipoConta::Receber, f};
     f = filtro();
-    f.Ordem_Caixa = 5;
+    f.Ordem_Caixa = a.Caixa;
     b << TBusca{QStringLiteral("caixa (todas)"), TTipoConta::Pagar, f};
     const QList<QPair<QString, TTipoData>> tipos{{QStringLiteral("gravação"), TTipoData::Gravacao},
                                                  {QStringLiteral("emissão"), TTipoData::Emissao},
@@ -259,14 +207,13 @@ bool Executar(const char* motor, int total)
     if (!banco)
         return true;
     TConexao& c = banco->Conexao();
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     TParametrosSQL sessao;
     QElapsedTimer r;
     r.start();
-    Gerar(c, total);
-    c.Executar(QStringLiteral("ANALYZE"));
-    Saida() << QString::asprintf("%-10s  %d contas  geração (com os índices do catálogo) %.1f s\n", motor, total,
-                                 r.elapsed() / 1000.0);
+    Gerar(c, motor, total);
+    Saida() << QString::asprintf("%-10s  %d contas  geração (com os índices do catálogo) %.1f s\n", motor,
+                                 Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Contas")), r.elapsed() / 1000.0);
+    const TAlvos alvos = Alvos(c);
 
     QTableView visao;
     TGrade grade(&visao);
@@ -294,7 +241,7 @@ bool Executar(const char* motor, int total)
                           {QStringLiteral("Cancelada_Data"), QStringLiteral("Cancelada_Data"), TColunaGrade::TTipo::DataHora},
                           {QStringLiteral("Cancelada_Motivo"), QStringLiteral("Cancelada_Motivo")}});
 
-    const QList<TBusca> buscas = Buscas();
+    const QList<TBusca> buscas = Buscas(alvos);
     QList<double> puras;
     bool dentro = true;
     Saida() << QString::asprintf("  %-24s %8s %10s %10s %7s %10s\n", "busca", "linhas", "busca ms", "pura ms", "razão",
@@ -318,7 +265,7 @@ bool Executar(const char* motor, int total)
     {
         TContas contas(c, sessao, TTipoConta::Receber);
         TFiltroContas f;
-        f.Ordem_Filial = 1;
+        f.Ordem_Filial = alvos.Unidades.value(0);
         f.Status = TStatusConta::Abertas;
         QElapsedTimer t;
         t.start();

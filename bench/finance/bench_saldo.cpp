@@ -1,8 +1,12 @@
 // Saldo_Dinheiro on a register with 1,000,000 cash entries over two years, on SQLite
 // and on PostgreSQL (QUELVORA_TESTE_PGPORTA names the server; without it only SQLite
-// runs). Prints, per engine: the time to fill the table, then the average time of
-// Saldo_Dinheiro and of its bare statement (prepared once, re-executed), with and
-// without the index IX_KV_Financeiro_Caixa_Caixa_Data (Ordem_Caixa, Data).
+// runs). The entries are the demonstration generator's: one unit whose reception
+// register opens every weekday, takes single receipts and payments all day, the day's
+// consultations at noon, and closes into the safe. Prints, per engine: the time to make
+// the clinic, then the average time of Saldo_Dinheiro and of its bare statement
+// (prepared once, re-executed), with and without the index
+// IX_KV_Financeiro_Caixa_Caixa_Data (Ordem_Caixa, Data). Every balance is checked
+// against the register's entries summed here from each day's latest opening.
 //
 //   bench_finance_saldo [entries]        (default 1000000)
 
@@ -10,13 +14,12 @@
 #include "finance/uCaixa.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
-#include "platform/db/uTransacao.h"
-#include "schema/uGerenciadorTabela.h"
-#include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,58 +30,44 @@ using namespace QuelvoraBench;
 
 namespace {
 
-constexpr int Caixa = 1;
-constexpr int PorDia = 1370;      // about 1,000,000 entries over 730 days
-const QDate Primeiro(2023, 1, 2);
+constexpr int Dias = 730;
+const QDate Hoje(2026, 12, 14);
+const QDate Primeiro = Hoje.addDays(-Dias);
 
-// Entry i: day i / PorDia, every 30 s from 07:00; an "ABR" first thing and again at
-// midday (a reopening), a cash entry of i mod 100 centavos otherwise.
-QDateTime DataDe(int i) { return QDateTime(Primeiro.addDays(i / PorDia), QTime(7, 0).addSecs((i % PorDia) * 30)); }
-bool Abertura(int i) { return i % PorDia == 0 || i % PorDia == PorDia / 2; }
-TMoeda ValorDe(int i) { return TMoeda::DeCentavos(i % 100 + (Abertura(i) ? 0 : 1)); }
-
-// The balance the statement must give, from the generator's own rule.
-TMoeda Esperado(const QDate& dia, int total)
+// About `total` entries on the one reception register: each open day has its opening,
+// the noon takings, sometimes a withdrawal and its closing besides the single entries.
+int Gerar(TConexao& c, const char* motor, int total)
 {
-    const int primeiro = int(Primeiro.daysTo(dia)) * PorDia;
-    TMoeda soma;
-    for (int i = primeiro + PorDia / 2; i < std::min(primeiro + PorDia, total); ++i)
-        soma += ValorDe(i);
-    return soma;
+    int abertos = 0;
+    for (QDate d = Primeiro; d <= Hoje; d = d.addDays(1))
+        abertos += d.dayOfWeek() <= 5 || d == Hoje ? 1 : 0;
+    TDemonstracao::TTamanho t;
+    t.Unidades = 1;
+    t.Profissionais = 2;
+    t.Pacientes = 500;
+    t.Contas = 0;
+    t.Dias = Dias;
+    t.LancamentosCaixaDia = std::max(1, total / abertos - 3);
+    CriarClinica(c, motor, t, Hoje);
+    return Inteiro(c, QStringLiteral("SELECT MAX(Ordem) FROM KV_Caixas"));   // the reception's, made after the safe
 }
 
-void Gerar(TConexao& c, int total)
+// Each day's balance from the entries themselves: from the day's latest opening on.
+QMap<QDate, TMoeda> Esperados(TConexao& c, int caixa)
 {
-    // Several rows per statement, prepared once, bound values only: the same text on both engines.
-    constexpr int Lote = 200;
-    auto texto = [](int n) {
-        QString sql = QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Tipo_Movimento,"
-                                     " Descricao, Dinheiro, Data) VALUES ");
-        for (int k = 0; k < n; ++k)
-            sql += QStringLiteral("%1(1, %2, ?, 'bench', ?, ?)").arg(k ? QStringLiteral(",") : QString()).arg(Caixa);
-        return sql;
-    };
-    const TDialeto& dialeto = c.Dialeto();
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    for (int base = 0; base < total; base += Lote) {
-        const int n = std::min(Lote, total - base);
-        if (n != preparado) {
-            if (!q.prepare(texto(n)))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k) {
-            const int i = base + k;
-            q.addBindValue(Abertura(i) ? QStringLiteral("ABR") : QStringLiteral("REC"));
-            q.addBindValue(dialeto.ParaBanco(QVariant::fromValue(ValorDe(i))));
-            q.addBindValue(dialeto.ParaBanco(DataDe(i)));
-        }
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
+    QMap<QDate, TMoeda> r;
+    TConsulta q(c, QStringLiteral("SELECT Data, Tipo_Movimento, Dinheiro FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = :c"
+                                  " ORDER BY Data, Ordem"));
+    q.Param(QStringLiteral("c"), caixa);
+    for (bool ok = q.Abrir(); ok; ok = q.Proximo()) {
+        const QDate dia = q.DataHora(QStringLiteral("Data")).date();
+        const TMoeda v = q.Moeda(QStringLiteral("Dinheiro"));
+        if (q.Texto(QStringLiteral("Tipo_Movimento")) == u"ABR")
+            r[dia] = v;
+        else
+            r[dia] += v;
     }
-    t.Confirmar();
+    return r;
 }
 
 struct TMedida {
@@ -86,17 +75,17 @@ struct TMedida {
     double Bruta = 0;    // ms per execution of the bare statement
 };
 
-TMedida Medir(TConexao& c, TCaixa& caixa, const QList<QDate>& dias, int total, bool& certo)
+TMedida Medir(TConexao& c, TCaixa& caixa, int Caixa, const QList<QDate>& dias, const QMap<QDate, TMoeda>& esperados, bool& certo)
 {
     TMedida m;
     QElapsedTimer r;
     r.start();
     for (const QDate& d : dias) {
         const TMoeda s = caixa.Saldo_Dinheiro(Caixa, d);
-        if (s != Esperado(d, total)) {
+        if (s != esperados.value(d)) {
             certo = false;
             Saida() << "  saldo errado em " << d.toString(Qt::ISODate) << ": " << s.Formatar() << " (esperado "
-                    << Esperado(d, total).Formatar() << ")\n";
+                    << esperados.value(d).Formatar() << ")\n";
         }
     }
     m.Funcao = double(r.nsecsElapsed()) / 1e6 / dias.size();
@@ -125,39 +114,39 @@ bool Executar(const char* motor, int total)
     if (!banco)
         return true;
     TConexao& c = banco->Conexao();
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     TParametrosSQL sessao;
     TCaixa caixa(c, sessao);
 
     QElapsedTimer r;
     r.start();
-    Gerar(c, total);
+    const int ordemCaixa = Gerar(c, motor, total);
     const double geracao = r.elapsed() / 1000.0;
-    c.Executar(c.Dialeto().CriarIndice(QStringLiteral("KV_Principal"), QStringLiteral("KV_Financeiro_Caixa"),
-                                       QStringLiteral("IX_KV_Financeiro_Caixa_Caixa_Data"),
-                                       QStringLiteral("Ordem_Caixa, Data"), false));
-    c.Executar(QStringLiteral("ANALYZE"));
-    const double indice = r.elapsed() / 1000.0 - geracao;
+    const int entradas = Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(ordemCaixa));
+    const QMap<QDate, TMoeda> esperados = Esperados(c, ordemCaixa);
 
-    QList<QDate> dias;
-    const int numDias = (total + PorDia - 1) / PorDia;
+    // Some days past the data too (balance 0); today's register is still open.
+    QList<QDate> dias{Hoje};
     QRandomGenerator gerador(42);
-    for (int k = 0; k < 200; ++k)
-        dias << Primeiro.addDays(gerador.bounded(numDias + 2));   // some days past the data: balance 0
+    for (int k = 1; k < 200; ++k)
+        dias << Primeiro.addDays(gerador.bounded(Dias + 3));
+    int naoZero = 0;
+    for (const QDate& d : dias)
+        naoZero += esperados.value(d) != TMoeda() ? 1 : 0;
 
     bool certo = true;
-    Medir(c, caixa, dias.mid(0, 20), total, certo);   // warm-up
-    const TMedida com = Medir(c, caixa, dias, total, certo);
+    Medir(c, caixa, ordemCaixa, dias.mid(0, 20), esperados, certo);   // warm-up
+    const TMedida com = Medir(c, caixa, ordemCaixa, dias, esperados, certo);
     c.Executar(QStringLiteral("DROP INDEX IX_KV_Financeiro_Caixa_Caixa_Data"));
     c.Executar(QStringLiteral("ANALYZE"));
-    const TMedida sem = Medir(c, caixa, dias.mid(0, 20), total, certo);
+    const TMedida sem = Medir(c, caixa, ordemCaixa, dias.mid(0, 20), esperados, certo);
 
-    Saida() << QString::asprintf("%-10s  %8d entradas  geração %6.1f s  índice %5.1f s\n", motor, total, geracao, indice)
+    Saida() << QString::asprintf("%-10s  %8d entradas no caixa  geração (com os índices do catálogo) %6.1f s\n", motor, entradas, geracao)
             << QString::asprintf("            com índice: Saldo_Dinheiro %8.3f ms   consulta pura %8.3f ms\n",
                                  com.Funcao, com.Bruta)
             << QString::asprintf("            sem índice: Saldo_Dinheiro %8.3f ms   consulta pura %8.3f ms\n",
                                  sem.Funcao, sem.Bruta)
-            << (certo ? "            saldos conferidos\n" : "            SALDOS ERRADOS\n");
+            << (certo ? QString::asprintf("            saldos conferidos (%d dias, %d com saldo)\n", int(dias.size()), naoZero)
+                      : QStringLiteral("            SALDOS ERRADOS\n"));
     Saida().flush();
     return certo;
 }

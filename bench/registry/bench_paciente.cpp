@@ -1,9 +1,9 @@
 // Patient search of a large clinic, on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA
 // names the server; without it only SQLite runs).
 //
-// The generator makes N patients (default 200,000): four-part names drawn from common
-// Brazilian first names and surnames, valid CPFs, addresses, one in ten inactive and
-// one in twenty with a 6 KB photo. Then, per engine, for each kind of search:
+// The demonstration generator makes N patients (default 200,000): Brazilian names of two
+// or three parts, valid CPFs, addresses; on top one in ten is made inactive and one in
+// twenty gets a 6 KB photo. Then, per engine, for each kind of search:
 //  - tela:  the patient window's own path, TF_Paciente::Listar_Pacientes (statement,
 //           run, TGrade::Preencher into the grid's model);
 //  - pura:  the same statement prepared on a forward-only QSqlQuery, every value of
@@ -22,9 +22,11 @@
 #include "platform/db/uTransacao.h"
 #include "registry/U_Paciente.h"
 #include "registry/uPaciente.h"
+#include "schema/uCatalogo.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,90 +42,20 @@ using namespace QuelvoraBench;
 
 namespace {
 
-const QStringList Primeiros{
-    "MARIA", "JOSE", "ANA", "JOAO", "ANTONIO", "FRANCISCO", "CARLOS", "PAULO", "PEDRO", "LUCAS",
-    "LUIZ", "MARCOS", "LUIS", "GABRIEL", "RAFAEL", "FRANCISCA", "DANIEL", "MARCELO", "BRUNO", "EDUARDO",
-    "FELIPE", "RAIMUNDO", "RODRIGO", "MANOEL", "ANTONIA", "ADRIANA", "JULIANA", "MARCIA", "FERNANDA", "PATRICIA",
-    "ALINE", "SANDRA", "CAMILA", "AMANDA", "BRUNA", "JESSICA", "LETICIA", "JULIA", "LUCIANA", "VANESSA"};
-const QStringList Segundos{
-    "APARECIDA", "CARLOS", "EDUARDO", "HENRIQUE", "AUGUSTO", "CRISTINA", "FERNANDA", "VITORIA", "GABRIELA", "LUIZ",
-    "PAULO", "ANTONIO", "ROBERTO", "VICTOR", "MIGUEL", "HELENA", "BEATRIZ", "CLARA", "RICARDO", "ALBERTO",
-    "DE JESUS", "DAS GRACAS", "DE FATIMA", "DA CONCEICAO", "JOSE", "MANUEL", "TERESA", "LUCIA", "REGINA", "ROSA"};
-const QStringList Sobrenomes{
-    "SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES", "PEREIRA", "LIMA", "GOMES",
-    "COSTA", "RIBEIRO", "MARTINS", "CARVALHO", "ALMEIDA", "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA",
-    "ROCHA", "DIAS", "NASCIMENTO", "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO", "MENDES", "FREITAS",
-    "CARDOSO", "RAMOS", "GONCALVES", "SANTANA", "TEIXEIRA", "ARAUJO", "PINTO", "CAVALCANTI", "MONTEIRO", "MOURA",
-    "CORREIA", "BATISTA", "CAMPOS", "BORGES", "REIS", "NOGUEIRA", "MIRANDA", "COELHO", "FARIAS", "PIRES"};
-const QStringList Cidades{"RECIFE", "OLINDA", "JABOATAO DOS GUARARAPES", "PAULISTA", "CAMARAGIBE", "CABO DE SANTO AGOSTINHO"};
-
-QString Cpf(int i)
+// The generator's patients (no bookings); on top, our shape: one in ten inactive, one
+// in twenty with a 6 KB photo.
+void Gerar(TConexao& c, const char* motor, int total)
 {
-    QString base = QStringLiteral("%1").arg(100000000 + i * 37 % 899999999, 9, 10, QLatin1Char('0'));
-    for (int quantos : {9, 10}) {
-        int soma = 0;
-        for (int k = 0; k < quantos; ++k)
-            soma += base.at(k).digitValue() * (quantos + 1 - k);
-        const int r = 11 - soma % 11;
-        base += QString::number(r >= 10 ? 0 : r);
-    }
-    return base;
-}
-
-QString Nome(QRandomGenerator& g)
-{
-    return Primeiros.at(g.bounded(Primeiros.size())) + u' ' + Segundos.at(g.bounded(Segundos.size())) + u' '
-        + Sobrenomes.at(g.bounded(Sobrenomes.size())) + u' ' + Sobrenomes.at(g.bounded(Sobrenomes.size()));
-}
-
-void Gerar(TConexao& c, int total)
-{
-    QRandomGenerator g(2024);
+    TDemonstracao::TTamanho t;
+    t.Profissionais = 0;
+    t.Pacientes = total;
+    t.Contas = 0;
+    CriarClinica(c, motor, t, QDate(2026, 12, 14));
     const QString foto = TGerais::streamToBase64(QByteArray(4500, 'x'));   // ~6 KB of text
-    constexpr int Lote = 100;
-    const QString cabeca = QStringLiteral(
-        "INSERT INTO KV_Clinica_Paciente (Codigo, CPF, Nome, Data_Nascimento, Fone, Whatsapp, Inscricao, Cep, Endereco,"
-        " Numero, Bairro, Cidade, Estado, Sexo, Responsavel, Parentesco, Observacao, Email, Indicacao, Instagram,"
-        " Ordem_Usuario, Inativo, Foto) VALUES ");
-    const QString linha = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    const TDialeto& d = c.Dialeto();
-    for (int base = 0; base < total; base += Lote) {
-        const int n = std::min(Lote, total - base);
-        if (n != preparado) {
-            QString sql = cabeca;
-            for (int k = 0; k < n; ++k)
-                sql += (k ? QStringLiteral(",") : QString()) + linha;
-            if (!q.prepare(sql))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k) {
-            const int i = base + k;
-            const QString nome = Nome(g);
-            const QVariantList v{
-                i + 1, Cpf(i), nome, QDateTime(QDate(1930, 1, 1).addDays(g.bounded(33000)), QTime(0, 0)),
-                QStringLiteral("81%1").arg(30000000 + g.bounded(9999999)), QStringLiteral("819%1").arg(80000000 + g.bounded(9999999)),
-                QString::number(g.bounded(100000)), QStringLiteral("5%1").arg(g.bounded(10000000), 7, 10, QLatin1Char('0')),
-                QStringLiteral("RUA ") + Sobrenomes.at(g.bounded(Sobrenomes.size())) + QStringLiteral(" DE ")
-                    + Primeiros.at(g.bounded(Primeiros.size())),
-                QString::number(g.bounded(3000)), QStringLiteral("BAIRRO ") + QString::number(g.bounded(200)),
-                Cidades.at(g.bounded(Cidades.size())), QStringLiteral("PE"), g.bounded(2) ? QStringLiteral("F") : QStringLiteral("M"),
-                i % 7 == 0 ? Nome(g) : QString(""), i % 7 == 0 ? QStringLiteral("MAE") : QString(""),
-                i % 3 == 0 ? QStringLiteral("Paciente encaminhado pela unidade de saúde.") : QString(""),
-                nome.section(u' ', 0, 0).toLower() + QString::number(i) + QStringLiteral("@exemplo.com.br"),
-                i % 5 == 0 ? QStringLiteral("INDICACAO DE AMIGO") : QString(""), QString(""), 1, i % 10 == 9 ? 1 : 0,
-                i % 20 == 0 ? foto : QString(""),
-            };
-            for (const QVariant& x : v)
-                q.addBindValue(d.ParaBanco(x));
-        }
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
-    }
-    t.Confirmar();
+    TTransacao tr(c);
+    c.Executar(QStringLiteral("UPDATE KV_Clinica_Paciente SET Inativo = 1 WHERE Codigo % 10 = 9"));
+    TConsulta(c, QStringLiteral("UPDATE KV_Clinica_Paciente SET Foto = :f WHERE Codigo % 20 = 0")).Param(QStringLiteral("f"), foto).Executar();
+    tr.Confirmar();
 }
 
 struct TCaso {
@@ -252,26 +184,27 @@ QList<TCaso> Casos(TConexao& c, int total)
 {
     QRandomGenerator g(99);
     TCaso codigo{QStringLiteral("código"), TPesquisaPaciente::TTipo::Contendo, {}};
-    TCaso prefixoLongo{QStringLiteral("Iniciado 'NOME SEGUNDO SOBR'"), TPesquisaPaciente::TTipo::Iniciado, {}};
-    TCaso prefixoMedio{QStringLiteral("Iniciado 'NOME SEGUNDO'"), TPesquisaPaciente::TTipo::Iniciado, {}};
+    TCaso prefixoLongo{QStringLiteral("Iniciado 'NOME SOBRENOME SOBR'"), TPesquisaPaciente::TTipo::Iniciado, {}};
+    TCaso prefixoMedio{QStringLiteral("Iniciado 'NOME SOBRENOME'"), TPesquisaPaciente::TTipo::Iniciado, {}};
     TCaso prefixoCurto{QStringLiteral("Iniciado 'NOME'"), TPesquisaPaciente::TTipo::Iniciado, {}};
     TCaso contendoRaro{QStringLiteral("Contendo 'SOBRENOME SOBRENOME'"), TPesquisaPaciente::TTipo::Contendo, {}};
     TCaso contendoComum{QStringLiteral("Contendo 'SOBRENOME'"), TPesquisaPaciente::TTipo::Contendo, {}};
     TConsulta q(c, QStringLiteral("Select Nome From KV_Clinica_Paciente Where Codigo = :c"));
-    for (int k = 0; k < 10; ++k) {
+    // Names of three parts (first name and two surnames; the generator also makes two).
+    while (codigo.Textos.size() < 10) {
         const int cod = 1 + int(g.bounded(total));
         q.Param(QStringLiteral("c"), cod);
         if (!q.Abrir())
             throw TErroBanco(QStringLiteral("paciente %1 não gerado").arg(cod));
         const QStringList partes = q.Texto(QStringLiteral("Nome")).split(u' ');
-        const QString sobrenomes = partes.mid(partes.size() - 2).join(u' ');
-        const QString segundo = partes.mid(1, partes.size() - 3).join(u' ');
+        if (partes.size() != 3)
+            continue;
         codigo.Textos << QString::number(cod);
-        prefixoLongo.Textos << partes.first() + u' ' + segundo + u' ' + partes.at(partes.size() - 2).left(4);
-        prefixoMedio.Textos << partes.first() + u' ' + segundo;
-        prefixoCurto.Textos << partes.first();
-        contendoRaro.Textos << sobrenomes;
-        contendoComum.Textos << partes.last();
+        prefixoLongo.Textos << partes.at(0) + u' ' + partes.at(1) + u' ' + partes.at(2).left(4);
+        prefixoMedio.Textos << partes.at(0) + u' ' + partes.at(1);
+        prefixoCurto.Textos << partes.at(0);
+        contendoRaro.Textos << partes.at(1) + u' ' + partes.at(2);
+        contendoComum.Textos << partes.at(2);
     }
     // The broad ones return thousands of rows: fewer repetitions.
     prefixoCurto.Textos = prefixoCurto.Textos.mid(0, 4);
@@ -301,10 +234,9 @@ bool Executar(const char* motor, int total)
     if (!banco)
         return true;
     TConexao& c = banco->Conexao();
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
-    Gerar(c, total);
+    Gerar(c, motor, total);
     c.Executar(QStringLiteral("ANALYZE"));
     Saida() << QString::asprintf("%-10s  %d pacientes; geração %.1f s\n", motor, total, r.elapsed() / 1000.0);
 
@@ -316,6 +248,12 @@ bool Executar(const char* motor, int total)
     TF_Paciente tela(TContexto{c, gerais, sessao, nullptr});
     const QList<TCaso> casos = Casos(c, total);
 
+    // The catalogue made its indexes with the tables: first without them.
+    for (const TTabelaCatalogo& tabela : CatalogoPrincipal())
+        if (tabela.Nome == u"KV_Clinica_Paciente")
+            for (const TIndiceCatalogo& i : tabela.Indices)
+                c.Executar(QStringLiteral("DROP INDEX ") + i.Nome);
+    c.Executar(QStringLiteral("ANALYZE"));
     Saida() << "  sem índices\n";
     MedirTudo(c, tela, casos);
 

@@ -1,5 +1,5 @@
 // The default "Movimento de Caixa" template over N cash entries of one register in one
-// month (default 50,000, about 1,000 pages), rendered to PDF through the program's path
+// month (default 50,000, about 1,000 pages; the demonstration generator's entries), rendered to PDF through the program's path
 // (RenderizarRelatorioPdf), beside the bare query of its data source. Prints the times,
 // the pages, the file size and the process's peak memory (VmHWM).
 //
@@ -15,6 +15,7 @@
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,38 +32,23 @@ using namespace QuelvoraBench;
 namespace {
 
 const QDate Inicio(2026, 3, 1);
+const QDate Hoje = Inicio.addMonths(1).addDays(-1);
 
-void Gerar(TConexao& c, int total, int caixa)
+// The generator's month of one unit: its reception register opened every weekday with
+// single receipts and payments (about `total` entries), closed into the safe each evening.
+void Gerar(TConexao& c, const char* motor, int total)
 {
-    constexpr int Lote = 200;
-    const TDialeto& d = c.Dialeto();
-    TTransacao t(c);
-    QSqlQuery q(c.Db());
-    int preparado = 0;
-    for (int base = 0; base < total; base += Lote) {
-        const int n = std::min(Lote, total - base);
-        if (n != preparado) {
-            QString sql = QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Tipo_Movimento, Descricao,"
-                                         " Dinheiro, Cartao_Debito, Data) VALUES ");
-            for (int k = 0; k < n; ++k)
-                sql += QStringLiteral("%1(1, %2, ?, ?, ?, ?, ?)").arg(k ? QStringLiteral(",") : QString()).arg(caixa);
-            if (!q.prepare(sql))
-                throw TErroBanco(q.lastError().text());
-            preparado = n;
-        }
-        for (int k = 0; k < n; ++k) {
-            const int i = base + k;
-            const bool cartao = i % 3 == 0;
-            q.addBindValue(i % 50 == 0 ? QStringLiteral("PAG") : QStringLiteral("REC"));
-            q.addBindValue(QStringLiteral("CONSULTA PACIENTE %1").arg(i % 9973));
-            q.addBindValue(d.ParaBanco(QVariant::fromValue(TMoeda::DeCentavos(cartao ? 0 : 1000 + i % 9000))));
-            q.addBindValue(d.ParaBanco(QVariant::fromValue(TMoeda::DeCentavos(cartao ? 1500 + i % 7000 : 0))));
-            q.addBindValue(d.ParaBanco(QDateTime(Inicio.addDays(i * 30 / total), QTime(7, 0).addSecs((i % 1600) * 30))));
-        }
-        if (!q.exec())
-            throw TErroBanco(q.lastError().text());
-    }
-    t.Confirmar();
+    int abertos = 0;
+    for (QDate d = Inicio; d <= Hoje; d = d.addDays(1))
+        abertos += d.dayOfWeek() <= 5 || d == Hoje ? 1 : 0;
+    TDemonstracao::TTamanho t;
+    t.Unidades = 1;
+    t.Profissionais = 2;
+    t.Pacientes = 500;
+    t.Contas = 0;
+    t.Dias = int(Inicio.daysTo(Hoje));
+    t.LancamentosCaixaDia = std::max(1, total / abertos - 3);
+    CriarClinica(c, motor, t, Hoje);
 }
 
 } // namespace
@@ -77,20 +63,20 @@ int main(int argc, char** argv)
         return 0;
     TConexao& c = banco->Conexao();
     try {
-        TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
-        TArmazemRelatorios(c).Preparar(QDateTime::currentDateTime());
-        TConsulta k(c, QStringLiteral("INSERT INTO KV_Caixas (Ordem_Filial, Codigo, Nome) VALUES (1, 1, 'CAIXA RECEPÇÃO') RETURNING Ordem"));
-        k.Abrir();
         QElapsedTimer r;
         r.start();
-        Gerar(c, total, k.Inteiro(QStringLiteral("Ordem")));
-        Saida() << motor << ": " << total << " lançamentos gerados em " << r.elapsed() << " ms\n";
+        Gerar(c, motor.constData(), total);
+        TArmazemRelatorios(c).Preparar(QDateTime::currentDateTime());
+        const int caixa = Inteiro(c, QStringLiteral("SELECT MAX(Ordem) FROM KV_Caixas"));   // the reception's, made after the safe
+        const int codigo = Inteiro(c, QStringLiteral("SELECT Codigo FROM KV_Caixas WHERE Ordem = %1").arg(caixa));
+        Saida() << motor << ": " << Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(caixa))
+                << " lançamentos no caixa " << codigo << ", gerados em " << r.elapsed() << " ms\n";
         Saida().flush();
 
-        const QVariantMap parametros{{QStringLiteral("Caixa"), QStringLiteral("1")},
+        const QVariantMap parametros{{QStringLiteral("Caixa"), QString::number(codigo)},
                                      {QStringLiteral("Data_Inicial"), Inicio.toString(QStringLiteral("dd/MM/yyyy"))},
                                      {QStringLiteral("Data_Final"), Inicio.addMonths(1).toString(QStringLiteral("dd/MM/yyyy"))},
-                                     {QStringLiteral("Nome_Unidade"), QStringLiteral("Clínica Vida Plena")}};
+                                     {QStringLiteral("Nome_Unidade"), QStringLiteral("Unidade Centro")}};
         const TModeloRelatorio modelo = ModelosPadrao(TArmazemRelatorios::PastaRelatorios).value(0).Modelo;
 
         // Floor: the same statement, prepared and bound, every value of every row read.

@@ -1,6 +1,7 @@
-// The agenda of a professional with 100,000 bookings (plus 50,000 of five colleagues)
-// over four and a half years, on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA names
-// the server; without it only SQLite runs). Prints, per engine, with and without the
+// The agenda of a professional with 100,000 bookings at 60 a working day (plus 50,000 of
+// five colleagues at 6 a day) over six and a half years, made by the demonstration
+// generator, on SQLite and on PostgreSQL (QUELVORA_TESTE_PGPORTA names the server;
+// without it only SQLite runs). Prints, per engine, with and without the
 // index IX_KV_Clinica_Consulta_Profissional_Data (Ordem_Profissional, Data_Agendado):
 //  - building a month: TCalendarioAgenda::MontarMes, its grouped statement bare, and
 //    the two counts per day the old way (62 statements);
@@ -18,6 +19,7 @@
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 #include "bench/support/uBench.h"
+#include "bench/support/uBenchClinica.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,31 +32,27 @@ using namespace QuelvoraBench;
 
 namespace {
 
-constexpr int Profissional = 1;
-constexpr int PorDia = 60;          // the professional's bookings per day
-constexpr int Pacientes = 5000;
-const QDate Primeiro(2022, 1, 3);
+constexpr int PorDia = 60;          // the professional's bookings per working day
+constexpr int Colegas = 5;
+constexpr int PorDiaColega = 6;
+const QDate Hoje(2026, 12, 14);     // a Monday
+int Profissional = -1;              // Ordem of the busy professional, once generated
+QDate Primeiro;
 
-// Booking i of a professional: day i / porDia; every 10th a return, every 7th a
-// priority, every 25th cancelled, the first half of each day present.
-void Gerar(TConexao& c, int total)
+// The generator's clinic: the professional with `total` bookings at 60 a working day,
+// five colleagues at 6 a day over the same years, 5,000 patients; the past finished or
+// cancelled, today's queue under way.
+void Gerar(TConexao& c, const char* motor, int total)
 {
-    Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome, Fone) VALUES "), QStringLiteral("(?, ?, ?)"),
-            Pacientes, [](int i) { return QVariantList{i + 1, QStringLiteral("Paciente %1").arg(i + 1), QStringLiteral("3333-0000")}; });
-    auto consultas = [&](int profissional, int quantos, int porDia) {
-        Inserir(c, QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional,"
-                                  " Retorno, Prioridade, Cancelado, Posicao, Valor) VALUES "),
-                QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"), quantos, [=](int i) {
-                    const int noDia = i % porDia;
-                    return QVariantList{QDateTime(Primeiro.addDays(i / porDia), QTime(0, 0)), i % Pacientes + 1,
-                                        profissional, i % 10 == 0 ? 1 : 0, i % 7 == 0 ? 1 : 0, i % 25 == 0 ? 1 : 0,
-                                        noDia < porDia / 2 ? QVariant(noDia + 1) : QVariant(),
-                                        QVariant::fromValue(TMoeda::DeInteiro(150))};
-                });
-    };
-    consultas(Profissional, total, PorDia);
-    for (int p = 2; p <= 6; ++p)
-        consultas(p, total / 10, PorDia / 10 + 1);
+    TDemonstracao::TTamanho t;
+    t.Profissionais = 1 + Colegas;
+    t.ConsultasDiaProfissional = {PorDia};
+    t.ConsultasDia = PorDiaColega;
+    t.Consultas = total + qint64(total) * Colegas * PorDiaColega / PorDia;
+    t.Dias = (total + PorDia - 1) / PorDia * 7 / 5;
+    CriarClinica(c, motor, t, Hoje);
+    Primeiro = Hoje.addDays(-t.Dias);
+    Profissional = Inteiro(c, QStringLiteral("SELECT MIN(Ordem) FROM KV_Clinica_Usuario WHERE Tipo = '2'"));
 }
 
 struct TMedidas {
@@ -165,7 +163,7 @@ TMedidas Medir(TConexao& c, const QList<QDate>& meses, const QList<QDate>& dias,
         }
     }
     m.DiaPuro = Ms(r, dias.size());
-    if (linhas != linhasPuras || linhas != dias.size() * PorDia)
+    if (linhas != linhasPuras || linhas < dias.size() * (PorDia - 1))
         certo = false;
     return m;
 }
@@ -184,26 +182,32 @@ bool Executar(const char* motor, int total)
     if (!banco)
         return true;
     TConexao& c = banco->Conexao();
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
     QElapsedTimer r;
     r.start();
-    Gerar(c, total);
-    c.Executar(QStringLiteral("ANALYZE"));
+    Gerar(c, motor, total);
     const double geracao = r.elapsed() / 1000.0;
 
-    const int numDias = total / PorDia;
+    // Working days only: the clinic books nobody at weekends.
+    const int numDias = int(Primeiro.daysTo(Hoje));
     QList<QDate> meses, dias;
     QRandomGenerator gerador(7);
     for (int k = 0; k < 24; ++k) {
         const QDate d = Primeiro.addDays(gerador.bounded(numDias));
         meses << QDate(d.year(), d.month(), 1);
     }
-    for (int k = 0; k < 50; ++k)
-        dias << Primeiro.addDays(gerador.bounded(numDias));
+    while (dias.size() < 50) {
+        const QDate d = Primeiro.addDays(1 + gerador.bounded(numDias - 1));
+        if (d.dayOfWeek() <= 5)
+            dias << d;
+    }
 
     bool certo = true;
-    Saida() << QString::asprintf("%-10s  %d consultas do profissional, %d no total; geração %.1f s\n", motor, total,
-                                 total + 5 * (total / 10), geracao);
+    Saida() << QString::asprintf("%-10s  %d consultas do profissional, %d no total; geração %.1f s\n", motor,
+                                 Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Consulta WHERE Ordem_Profissional = %1").arg(Profissional)),
+                                 Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Consulta")), geracao);
+    // The catalogue made the index with the tables: first without it, then with it again.
+    c.Executar(QStringLiteral("DROP INDEX IX_KV_Clinica_Consulta_Profissional_Data"));
+    c.Executar(QStringLiteral("ANALYZE"));
     Medir(c, meses.mid(0, 1), dias.mid(0, 5), certo);   // warm-up
     Imprimir("sem índice", Medir(c, meses, dias, certo));
     r.restart();

@@ -212,11 +212,51 @@ public:
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
     }
 
+    // The day of what we write ourselves (yyyy-MM-dd...) without building a local
+    // date-time, which costs a time-zone lookup a value.
+    QDate LerData(const QVariant& v) const override
+    {
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-' && (s.size() == 10 || s.at(10) == u' ' || s.at(10) == u'T')) {
+                int n[8];
+                bool digitos = true;
+                for (int i = 0, k = 0; i < 10; ++i) {
+                    if (i == 4 || i == 7)
+                        continue;
+                    const QChar c = s.at(i);
+                    digitos = digitos && c >= u'0' && c <= u'9';
+                    n[k++] = c.unicode() - '0';
+                }
+                const QDate d = digitos ? QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[4] * 10 + n[5], n[6] * 10 + n[7]) : QDate();
+                if (d.isValid())
+                    return d;
+            }
+        }
+        return LerDataHora(v).date();
+    }
+
     QTime LerHora(const QVariant& v) const override
     {
         if (v.isNull())
             return {};
         const QString s = v.toString();
+        // Fast path for what we write ourselves (HH:mm:ss): a parse by format costs
+        // microseconds a value, which a list of thousands of rows notices.
+        if (s.size() == 8 && s.at(2) == u':' && s.at(5) == u':') {
+            int d[6];
+            bool digitos = true;
+            for (int i : {0, 1, 3, 4, 6, 7})
+                digitos = digitos && s.at(i) >= u'0' && s.at(i) <= u'9';
+            if (digitos) {
+                for (int i = 0, k = 0; i < 8; ++i)
+                    if (i != 2 && i != 5)
+                        d[k++] = s.at(i).unicode() - '0';
+                const QTime t(d[0] * 10 + d[1], d[2] * 10 + d[3], d[4] * 10 + d[5]);
+                if (t.isValid())
+                    return t;
+            }
+        }
         QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
         if (!t.isValid())
             t = QTime::fromString(s, QStringLiteral("HH:mm"));
@@ -567,6 +607,18 @@ bool TDialeto::LerBool(const QVariant& valor)
 {
     if (valor.isNull())
         return false;
+    // Numbers and booleans as they come from the drivers, without a text to build.
+    switch (valor.metaType().id()) {
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return valor.toLongLong() == 1;
+    default:
+        break;
+    }
     const QString s = valor.toString().trimmed();
     return s == u"1" || s.compare(u"true", Qt::CaseInsensitive) == 0 || s == u"t" || s == u"Sim";
 }

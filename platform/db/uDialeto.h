@@ -84,7 +84,7 @@ public:
     virtual QVariant ParaBanco(const QVariant& valor) const = 0;
     virtual TMoeda LerMoeda(const QVariant& valor) const = 0;
     virtual QDateTime LerDataHora(const QVariant& valor) const = 0;
-    QDate LerData(const QVariant& valor) const { return LerDataHora(valor).date(); }
+    virtual QDate LerData(const QVariant& valor) const { return LerDataHora(valor).date(); }
     virtual QTime LerHora(const QVariant& valor) const = 0;
     static bool LerBool(const QVariant& valor);
 

@@ -302,12 +302,12 @@ private slots:
         b.PacienteAlterado();
 
         b.Buscar();
-        QCOMPARE(b.DBGridConsultas->rowCount(), 1);
-        QCOMPARE(b.DBGridConsultas->item(0, 3)->text(), QStringLiteral("100 - JOSE DA SILVA"));
+        QCOMPARE(b.DBGridConsultas->model()->rowCount(), 1);
+        QCOMPARE(b.DBGridConsultas->model()->index(0, 3).data().toString(), QStringLiteral("100 - JOSE DA SILVA"));
         QCOMPARE(b.Resultado().at(0).Ordem, c);
         QList<int> abertos;
         b.AbrirHistoricoPaciente = [&](int paciente, const QString&) { abertos << paciente; };
-        emit b.DBGridConsultas->cellDoubleClicked(0, 0);
+        emit b.DBGridConsultas->doubleClicked(b.DBGridConsultas->model()->index(0, 0));
         QCOMPARE(abertos, QList<int>{FPaciente});
     }
 };

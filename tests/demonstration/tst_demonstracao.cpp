@@ -12,6 +12,7 @@
 #include "tests/support/uBancoTeste.h"
 
 #include <QCryptographicHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -101,6 +102,7 @@ private slots:
     void MesmaSementeMesmaClinica();
     void ClinicaCompletaEViva();
     void FalhaNaoDeixaNada();
+    void TamanhosDosBenchmarks();
 };
 
 void TstDemonstracao::MesmaSementeMesmaClinica()
@@ -235,6 +237,53 @@ void TstDemonstracao::FalhaNaoDeixaNada()
     const int pacientes = Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente"));
     QVERIFY_THROWS_EXCEPTION(TErroBanco, TDemonstracao(c, 3, Hoje).Criar(Pequena()));
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente")), pacientes);
+}
+
+// The sizes the benchmarks ask for: an exact number of bookings shared by the
+// professionals' rates, and single register entries that still close every day to zero.
+void TstDemonstracao::TamanhosDosBenchmarks()
+{
+    TBancoTeste banco;
+    QUELVORA_EXIGIR_BANCO(banco);
+    TConexao& c = banco.Conexao();
+    Preparar(c);
+    auto t = Pequena();
+    t.Profissionais = 3;
+    t.Unidades = 1;
+    t.ConsultasDiaProfissional = {40, 5};   // the third one at ConsultasDia (6)
+    t.Consultas = 2555;
+    t.LancamentosCaixaDia = 25;
+    TDemonstracao(c, 5, Hoje).Criar(t);
+
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Consulta")), t.Consultas);
+    const int primeiro = Contar(c, QStringLiteral("SELECT MIN(Ordem) N FROM KV_Clinica_Usuario WHERE Tipo = '2'"));
+    const int dele = Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Consulta WHERE Ordem_Profissional = %1").arg(primeiro));
+    QVERIFY2(qAbs(dele - t.Consultas * 40 / 51) <= 1, qPrintable(QString::number(dele)));
+    // A full day stays within the shift: nobody booked past midnight or before eight.
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Consulta WHERE Hora_Inicio IS NOT NULL"
+                                      " AND (Hora_Inicio < '08:00:00' OR Hora_Inicio > '18:00:00')")),
+             0);
+
+    // Every weekday the unit's register opened, took its entries and, before today, went
+    // to the safe whole.
+    const QString reg = QStringLiteral("(SELECT MAX(Ordem) FROM KV_Caixas)");
+    int dias = 0;
+    for (QDate d = Hoje.addDays(-t.Dias); d < Hoje; d = d.addDays(1))
+        dias += d.dayOfWeek() <= 5 ? 1 : 0;
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Financeiro_Caixa WHERE Tipo_Movimento = 'FEC' AND Ordem_Caixa = %1").arg(reg)),
+             dias);
+    QVERIFY(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(reg))
+            >= (dias + 1) * (t.LancamentosCaixaDia + 2));
+    TConsulta q(c, QStringLiteral("SELECT Data, Dinheiro FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1 ORDER BY Data, Ordem").arg(reg));
+    QMap<QDate, TMoeda> saldo;
+    for (bool ok = q.Abrir(); ok; ok = q.Proximo())
+        saldo[q.DataHora(QStringLiteral("Data")).date()] += q.Moeda(QStringLiteral("Dinheiro"));
+    QCOMPARE(saldo.size(), dias + 1);
+    for (auto it = saldo.cbegin(); it != saldo.cend(); ++it)
+        QVERIFY2(it.key() == Hoje ? it.value() > TMoeda() : it.value() == TMoeda(), qPrintable(it.key().toString(Qt::ISODate)));
+
+    // Scheduled accounts for the accounts screen's "Agendamento" dates.
+    QVERIFY(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Financeiro_Contas WHERE Data_Agendamento IS NOT NULL")) > 0);
 }
 
 QTEST_GUILESS_MAIN(TstDemonstracao)

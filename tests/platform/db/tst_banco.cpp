@@ -26,6 +26,7 @@ private slots:
         QUELVORA_EXIGIR_BANCO(*FBanco);
         QCOMPARE(C().Dialeto().Motor(), TBancoTeste::MotorPedido());
         Criar(QStringLiteral("T_Texto"), {{QStringLiteral("Nome"), QStringLiteral("Varchar(60) not null")}});
+        Criar(QStringLiteral("T_HoraTexto"), {{QStringLiteral("Hora"), QStringLiteral("Varchar(12)")}});
     }
     void cleanupTestCase() { FBanco.reset(); }
 
@@ -159,6 +160,50 @@ private slots:
         QCOMPARE(q.DataHora(QStringLiteral("Quando")), quando);
         QCOMPARE(q.Hora(QStringLiteral("Hora")), QTime(8, 30));
         QCOMPARE(q.Texto(QStringLiteral("H")), QStringLiteral("14:05:07"));
+    }
+
+    // Times kept as text read back whole; what is not a time reads as none.
+    void horasDeTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QTime>("hora");
+        QTest::newRow("meia-noite") << QStringLiteral("00:00:00") << QTime(0, 0);
+        QTest::newRow("manhã") << QStringLiteral("08:30:05") << QTime(8, 30, 5);
+        QTest::newRow("fim do dia") << QStringLiteral("23:59:59") << QTime(23, 59, 59);
+        QTest::newRow("hora 24") << QStringLiteral("24:00:00") << QTime();
+        QTest::newRow("minuto 60") << QStringLiteral("12:60:00") << QTime();
+        QTest::newRow("letras") << QStringLiteral("ab:cd:ef") << QTime();
+    }
+    void horasDeTexto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QTime, hora);
+        TConsulta(C(), QStringLiteral("DELETE FROM T_HoraTexto")).Executar();
+        TConsulta(C(), QStringLiteral("INSERT INTO T_HoraTexto (Hora) VALUES (:h)")).Param(QStringLiteral("h"), texto).Executar();
+        TConsulta q(C(), QStringLiteral("SELECT Hora FROM T_HoraTexto"));
+        QVERIFY(q.Abrir());
+        QCOMPARE(C().Dialeto().LerHora(q.Valor(QStringLiteral("Hora"))), hora);
+    }
+
+    void datasDeTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("dia") << QStringLiteral("2026-03-09") << QDate(2026, 3, 9);
+        QTest::newRow("bissexto") << QStringLiteral("2024-02-29") << QDate(2024, 2, 29);
+        QTest::newRow("30 de fevereiro") << QStringLiteral("2026-02-30") << QDate();
+        QTest::newRow("mês 13") << QStringLiteral("2026-13-01") << QDate();
+        QTest::newRow("letras") << QStringLiteral("2026-0a-01") << QDate();
+    }
+    void datasDeTexto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QDate, data);
+        TConsulta(C(), QStringLiteral("DELETE FROM T_HoraTexto")).Executar();
+        TConsulta(C(), QStringLiteral("INSERT INTO T_HoraTexto (Hora) VALUES (:h)")).Param(QStringLiteral("h"), texto).Executar();
+        TConsulta q(C(), QStringLiteral("SELECT Hora FROM T_HoraTexto"));
+        QVERIFY(q.Abrir());
+        QCOMPARE(C().Dialeto().LerData(q.Valor(QStringLiteral("Hora"))), data);
     }
 
     // A million entries of 0,01 add up to exactly 10000,00 in the database too.
