@@ -68,7 +68,7 @@ std::optional<TPessoaHistorico> THistorico::Profissional(const QString& codigo)
     return TPessoaHistorico{q.Inteiro(QStringLiteral("Ordem")), q.Texto(QStringLiteral("Nome"))};
 }
 
-QString THistorico::Sql_Buscar(const TFiltroBusca& filtro)
+QString THistorico::Sql_Buscar(const TDialeto& dialeto, const TFiltroBusca& filtro)
 {
     QString sql = QStringLiteral(
         "SELECT C.Ordem, C.Posicao, P.Ordem Ordem_Paciente, P.Codigo, P.Nome, C.Prioridade, C.Retorno,"
@@ -83,7 +83,8 @@ QString THistorico::Sql_Buscar(const TFiltroBusca& filtro)
         sql += QStringLiteral(" AND C.Ordem_Paciente = :pac");
     if (filtro.PorData)
         sql += QStringLiteral(" AND C.Data_Agendado >= :d1 AND C.Data_Agendado < :d2");
-    sql += QStringLiteral(" ORDER BY C.Posicao, C.Ordem");
+    // Positions restart every day, so the day comes first; one day keeps its queue order.
+    sql += QStringLiteral(" ORDER BY %1, C.Posicao, C.Ordem").arg(dialeto.DataDe(QStringLiteral("C.Data_Agendado")));
     return sql;
 }
 
@@ -97,7 +98,7 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
     if (it == FBuscas.end()) {
         QSqlQuery nova(FConexao.Db());
         nova.setForwardOnly(true);
-        if (!nova.prepare(Sql_Buscar(filtro)))
+        if (!nova.prepare(Sql_Buscar(FConexao.Dialeto(), filtro)))
             throw TErroBanco(nova.lastError().text());
         it = FBuscas.insert(forma, nova);
     }

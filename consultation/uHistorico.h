@@ -9,6 +9,7 @@
 #include <optional>
 
 class TConexao;
+class TDialeto;
 
 // A patient or professional found by its code.
 struct TPessoaHistorico {
@@ -65,7 +66,7 @@ public:
 
     // The statements above (benchmarks run them bare): the search's parameters are
     // :prof, :pac, :d1 and :d2 as the filter asks; the history's :p.
-    static QString Sql_Buscar(const TFiltroBusca& filtro);
+    static QString Sql_Buscar(const TDialeto& dialeto, const TFiltroBusca& filtro);
     static QString Sql_Consultas();
     static QString Sql_Especialidades();
 

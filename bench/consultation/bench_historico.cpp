@@ -208,7 +208,7 @@ bool Busca(TConexao& c, TContexto contexto, const char* titulo, const TFiltroBus
         params.insert(QStringLiteral("d1"), QDateTime(f.Data1, QTime(0, 0)));
         params.insert(QStringLiteral("d2"), QDateTime(f.Data2.addDays(1), QTime(0, 0)));
     }
-    const QString sql = THistorico::Sql_Buscar(f);
+    const QString sql = THistorico::Sql_Buscar(c.Dialeto(), f);
     THistorico historico(c);
     int linhas = 0, puras = 0;
     Puro(c, sql, params);   // warm-up

@@ -33,7 +33,8 @@ private slots:
         FBeto = F.NovoProfissional(11, QStringLiteral("Dr. Beto"), esp);
         FJose = F.NovoPaciente(100, QStringLiteral("JOSE"));
         FMaria = F.NovoPaciente(101, QStringLiteral("MARIA"));
-        Finalizada(QStringLiteral("ana-jose-antiga"), FAna, FJose, FHoje.addDays(-10), 1);
+        // Queue positions restart every day: an old consultation may hold a high one.
+        Finalizada(QStringLiteral("ana-jose-antiga"), FAna, FJose, FHoje.addDays(-10), 9);
         Finalizada(QStringLiteral("beto-jose-ontem"), FBeto, FJose, FHoje.addDays(-1), 2);
         Finalizada(QStringLiteral("ana-maria-ontem"), FAna, FMaria, FHoje.addDays(-1), 3);
         Finalizada(QStringLiteral("ana-maria-hoje"), FAna, FMaria, FHoje, 4);
@@ -79,7 +80,7 @@ private slots:
         QList<int> ordens;
         for (const QString& e : esperadas)
             ordens << FConsultas.value(e);
-        QCOMPARE(obtidas, ordens);   // by queue position
+        QCOMPARE(obtidas, ordens);   // by day, then queue position
     }
 
     void linhaDaBusca()
