@@ -80,9 +80,8 @@ TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
     auto* raiz = new QHBoxLayout(centro);
     raiz->setContentsMargins(4, 4, 4, 4);
     auto* esquerda = new QWidget(centro);
-    // Wide enough for the patient's name beside the four yes/no columns at 1366 px.
-    esquerda->setMinimumWidth(640);
-    esquerda->setMaximumWidth(700);
+    esquerda->setMinimumWidth(520);
+    esquerda->setMaximumWidth(600);
     auto* layoutEsquerda = new QVBoxLayout(esquerda);
     layoutEsquerda->setContentsMargins(0, 0, 0, 0);
     MontarEsquerda(esquerda, layoutEsquerda);

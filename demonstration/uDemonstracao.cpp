@@ -1,6 +1,8 @@
 #include "uDemonstracao.h"
 
 #include "app/uSenha.h"
+#include "consultation/uOdontograma.h"
+#include "consultation/uOdontogramas.h"
 #include "platform/db/uConexao.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
@@ -8,6 +10,7 @@
 #include "platform/db/uTransacao.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -322,6 +325,14 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                                            false);
     x.Inserir(QStringLiteral("KV_Bancos"), {QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Data_Cadastro")},
               {{x.Maximo(QStringLiteral("KV_Bancos"), QStringLiteral("Codigo")) + 1, QStringLiteral("Banco do Brasil"), cadastro}});
+    // The scanning screen's document types live in the image catalogue.
+    const QString tiposDigitalizacao = QStringLiteral("KV_Imagens.KV_Clinica_Tipo_Digitalizacao");
+    const int codigoTipo = x.Maximo(tiposDigitalizacao, QStringLiteral("Codigo"));
+    linhas.clear();
+    for (const char* nome : {"Exame laboratorial", "Exame de imagem", "Radiografia odontológica", "Documento pessoal",
+                             "Carteirinha do convênio", "Termo de consentimento"})
+        linhas << QVariantList{cadastro, codigoTipo + int(linhas.size()) + 1, QString::fromUtf8(nome)};
+    x.Inserir(tiposDigitalizacao, {QStringLiteral("Data_Cadastro"), QStringLiteral("Codigo"), QStringLiteral("Nome")}, linhas);
 
     // --- profiles and users ------------------------------------------------------------
     passo(5, QStringLiteral("Perfis e usuários"));
@@ -407,6 +418,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         return profissional < t.ConsultasDiaProfissional.size() ? t.ConsultasDiaProfissional[profissional] : t.ConsultasDia;
     };
     QList<TProf> profs;
+    bool dentistaEntra = false;
     for (int i = 0; i < t.Profissionais; ++i) {
         TProf p;
         const int e = i % t.Especialidades;
@@ -417,11 +429,14 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         const bool feminino = x.Chance(50);
         const QString nome = x.NomePessoa(feminino);
         const QString apelido = (feminino ? QStringLiteral("Dra. ") : QStringLiteral("Dr. ")) + nome.section(QLatin1Char(' '), 0, 0);
-        const bool entra = i == 0;
+        // The first professional signs in, and the first dentist, to show the dental chart.
+        const bool entra = i == 0 || (p.Dentista && !dentistaEntra);
+        dentistaEntra = dentistaEntra || (entra && p.Dentista);
         const QString senha = entra ? SenhaAleatoria() : QString();
         ++codigo;
         if (entra)
-            acessos << TAcesso{QString::fromUtf8(perfis[2].Nome), codigo, nome, senha};
+            acessos << TAcesso{QString::fromUtf8(perfis[2].Nome), codigo, nome, senha,
+                               p.Dentista ? QString::fromUtf8(Especialidades[7].Nome) : QString()};
         linhas << QVariantList{cadastro,
                                codigo,
                                apelido.left(20),
@@ -566,6 +581,11 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
     QList<int> comTriagem;                  // index among the bookings of those with a filled form
     QList<int> profissionalDe;
     QList<int> ordensConsulta;
+    struct TConsultaDental {
+        int Indice, Paciente, Profissional;
+        QDateTime Fim;
+    };
+    QList<TConsultaDental> dentais;         // finished by a dentist, for their charts
     int numConsultas = 0;
     const QStringList colunasConsulta{
         QStringLiteral("Data_Cadastro"), QStringLiteral("Data_Agendado"), QStringLiteral("Hora_Chagada"), QStringLiteral("Hora_Inicio"),
@@ -661,6 +681,8 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
                     QVariant::fromValue(valor),
                     formas[forma]};
                 const int indice = numConsultas++;
+                if (feito && prof.Dentista)
+                    dentais << TConsultaDental{indice, paciente, prof.Ordem, QDateTime(dia, terminou)};
                 if (feito && x.Chance(60))
                     prescrever << indice;
                 if (triagemFeita)
@@ -838,6 +860,35 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
             gravarContas();
     }
     gravarContas();
+
+    // --- dental charts ---------------------------------------------------------------------------
+    // Each dental consultation may find caries or a missing tooth on teeth its patient's
+    // chart does not show yet; stored as the chart screen stores them (a tooth's whole state).
+    passo(90, QStringLiteral("Odontogramas"));
+    const QList<int> dentes = TOdontograma::Dentes();
+    QHash<int, QSet<int>> marcados;   // patient -> teeth on the chart
+    linhas.clear();
+    for (const TConsultaDental& d : dentais) {
+        for (int k = x.N(3); k > 0; --k) {
+            const int dente = dentes[x.N(int(dentes.size()))];
+            if (marcados[d.Paciente].contains(dente))
+                continue;
+            marcados[d.Paciente].insert(dente);
+            TOdontograma grafico;
+            if (x.Chance(25))
+                grafico.ClicarDente(dente, TOdontograma::DenteAusente);
+            else
+                for (int f = 1 + x.N(2); f > 0; --f)
+                    grafico.ClicarFace(dente, TOdontograma::TFace(x.N(TOdontograma::NFaces)), TOdontograma::Carie);
+            for (const auto& [face, marca] : TOdontogramas::Marcas(grafico.Dente(dente)))
+                linhas << QVariantList{d.Fim, d.Paciente, ordensConsulta[d.Indice], d.Profissional, dente,
+                                       face < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(face), marca};
+        }
+    }
+    x.Inserir(QStringLiteral("KV_Clinica_Odontograma"),
+              {QStringLiteral("Data_Hora"), QStringLiteral("Ordem_Paciente"), QStringLiteral("Ordem_Consulta"),
+               QStringLiteral("Ordem_Profissional"), QStringLiteral("Dente"), QStringLiteral("Face"), QStringLiteral("Marcacao")},
+              linhas);
 
     passo(95, QStringLiteral("Gravando"));
     tudo.Confirmar();

@@ -36,6 +36,7 @@ public:
         int Codigo = 0;
         QString Nome;
         QString Senha;
+        QString Especialidade;   // named for the dentist, who shows the dental chart
     };
     // Percent (0-100) and the step being made.
     using TProgresso = std::function<void(int, const QString&)>;

@@ -18,7 +18,10 @@ QString Acessos(const QList<TDemonstracao::TAcesso>& acessos)
 {
     QString texto;
     for (const auto& a : acessos)
-        texto += QStringLiteral("  %1: código %2 (%3), senha %4\n").arg(a.Perfil).arg(a.Codigo).arg(a.Nome, a.Senha);
+        texto += QStringLiteral("  %1: código %2 (%3), senha %4\n")
+                     .arg(a.Especialidade.isEmpty() ? a.Perfil : QStringLiteral("%1 (%2)").arg(a.Perfil, a.Especialidade))
+                     .arg(a.Codigo)
+                     .arg(a.Nome, a.Senha);
     return texto;
 }
 

@@ -18,7 +18,9 @@ constexpr quint32 SementeClinica = 2026;
 // Tables, first-run rows, then the clinic; prints what it made and how long it took.
 inline void CriarClinica(TConexao& c, const char* motor, const TDemonstracao::TTamanho& t, const QDate& hoje)
 {
-    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime(hoje.addDays(-t.Dias - 30), QTime(8, 0)));
+    const QDateTime compilada(hoje.addDays(-t.Dias - 30), QTime(8, 0));
+    TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), compilada);
+    TGerenciadorTabela(c).CriarTabelasImagens(QStringLiteral("KV_Imagens"), compilada);
     TInicializacao::Semear(c);
     QElapsedTimer r;
     r.start();

@@ -26,7 +26,7 @@ TDemonstracao::TTamanho Pequena()
 {
     TDemonstracao::TTamanho t;
     t.Pacientes = 300;
-    t.Profissionais = 5;
+    t.Profissionais = 8;   // the eighth is the dentist
     t.Dias = 40;
     t.ConsultasDia = 6;
     t.Contas = 300;
@@ -40,7 +40,8 @@ const char* const Tabelas[] = {
     "KV_Clinica_Cadastro_PreConsulta_Campos", "KV_Clinica_Consulta", "KV_Clinica_Consulta_Prescricao",
     "KV_Clinica_PreConsulta", "KV_Clinica_Texto_Pre_Definido_Tipo", "KV_Clinica_Texto_Pre_Definido", "KV_Convenios",
     "KV_Formas_Recebimento", "KV_Contas_Categorias", "KV_Bancos", "KV_Caixas", "KV_Usuario_Caixas",
-    "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Financeiro_Caixa", "KV_Financeiro_Contas"};
+    "KV_Financeiro_Caixa_Aberto_Fechado", "KV_Financeiro_Caixa", "KV_Financeiro_Contas", "KV_Clinica_Odontograma",
+    "KV_Imagens.KV_Clinica_Tipo_Digitalizacao"};
 
 // Every row of the generated tables as text, ordered; password hashes and the first-run
 // rows' own stamps are left out (they are salted or the time of the run).
@@ -71,6 +72,7 @@ QByteArray Digesto(TConexao& c)
 void Preparar(TConexao& c)
 {
     TGerenciadorTabela(c).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime(Hoje, QTime(8, 0)));
+    TGerenciadorTabela(c).CriarTabelasImagens(QStringLiteral("KV_Imagens"), QDateTime(Hoje, QTime(8, 0)));
     TInicializacao::Semear(c);
 }
 
@@ -200,9 +202,21 @@ void TstDemonstracao::ClinicaCompletaEViva()
         QVERIFY(Contar(c, onde + QStringLiteral("Data_Pagamento IS NULL AND Cancelada_Data IS NULL AND Data_Vencimento >= '%1'").arg(hoje)) > 0);
     }
 
-    // One sign-in user per profile, each opening with its password; nobody else can sign in
-    // but the first-run administrator.
-    QCOMPARE(acessos.size(), 5);
+    // Dental charts on the dentist's patients, and the scanning screen's document types.
+    QVERIFY(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Odontograma O JOIN KV_Clinica_Usuario U"
+                                     " ON U.Ordem = O.Ordem_Profissional JOIN KV_Clinica_Especialidade E"
+                                     " ON E.Ordem = U.Ordem_Especialidade WHERE E.Dentista = 1"))
+            > 0);
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Odontograma O JOIN KV_Clinica_Usuario U"
+                                      " ON U.Ordem = O.Ordem_Profissional JOIN KV_Clinica_Especialidade E"
+                                      " ON E.Ordem = U.Ordem_Especialidade WHERE E.Dentista = 0")),
+             0);
+    QVERIFY(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Imagens.KV_Clinica_Tipo_Digitalizacao")) > 0);
+
+    // One sign-in user per profile, and the first dentist, each opening with its password;
+    // nobody else can sign in but the first-run administrator.
+    QCOMPARE(acessos.size(), 6);
+    QCOMPARE(std::count_if(acessos.begin(), acessos.end(), [](const auto& a) { return a.Especialidade == u"Odontologia"; }), 1);
     for (const auto& a : acessos) {
         TConsulta q(c, QStringLiteral("SELECT U.Senha, P.Nome FROM KV_Clinica_Usuario U"
                                       " JOIN KV_Clinica_Perfil_Usuario P ON P.Ordem = U.Ordem_Perfil_Usuario"
@@ -213,7 +227,7 @@ void TstDemonstracao::ClinicaCompletaEViva()
         QVERIFY(TSenhaUsuario::Verificar(q.Texto(QStringLiteral("Senha")), a.Senha));
         QVERIFY(!TSenhaUsuario::Verificar(q.Texto(QStringLiteral("Senha")), a.Senha + QLatin1Char('x')));
     }
-    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario WHERE Usar_Sistema = 1")), 6);
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario WHERE Usar_Sistema = 1")), 7);
 }
 
 // A failure half-way (here from the progress report) leaves the database empty, so the
@@ -232,8 +246,9 @@ void TstDemonstracao::FalhaNaoDeixaNada()
     QVERIFY(TDemonstracao::BancoVazio(c));
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Unidades_Atendimento")), 0);
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Usuario")), 1);
+    QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Imagens.KV_Clinica_Tipo_Digitalizacao")), 0);
 
-    QCOMPARE(TDemonstracao(c, 3, Hoje).Criar(Pequena()).size(), 5);
+    QCOMPARE(TDemonstracao(c, 3, Hoje).Criar(Pequena()).size(), 6);
     const int pacientes = Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente"));
     QVERIFY_THROWS_EXCEPTION(TErroBanco, TDemonstracao(c, 3, Hoje).Criar(Pequena()));
     QCOMPARE(Contar(c, QStringLiteral("SELECT COUNT(*) N FROM KV_Clinica_Paciente")), pacientes);
