@@ -8,4 +8,4 @@ cd "$(dirname "$0")/../.."
 PROGRAMA=${1:-build/bench/consultation/bench_historico}
 . bench/support/pg.sh
 bench_pg_garantir
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$PROGRAMA" ${2:-100000} 2> >(grep -v '^NOTICE:' >&2)
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$PROGRAMA" ${2:-100000} 2> >(grep -v -e '^NOTICE:' -e 'propagateSizeHints' >&2)
