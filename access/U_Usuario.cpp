@@ -39,7 +39,9 @@ TF_Usuarios::TF_Usuarios(TContexto contexto, QWidget* parent)
     // Starts ready for a new user; nothing is read until "Novo" or "Editar".
     BtnGravar->setText(QStringLiteral("Gravar Novo"));
     PgCtrlCadastro->setTabVisible(PgCtrlCadastro->indexOf(Tab_Chat), false);
-    resize(1280, 680);   // the grid's columns a desk reads, without scrolling sideways at 1366 x 768
+    // The grid's columns a desk reads without scrolling sideways at 1366 x 768 (the longer
+    // titles of narrow columns on two lines).
+    resize(QSize(1350, 680).boundedTo(screen() ? screen()->availableGeometry().size() : QSize(1366, 768)));
 }
 
 void TF_Usuarios::MontarPesquisa()
@@ -98,18 +100,18 @@ void TF_Usuarios::MontarPesquisa()
     layout->insertLayout(2, meio, 1);
 
     Grade->DefinirColunas({{QStringLiteral("Codigo"), QStringLiteral("Código"), T::Inteiro, 60},
-                           {QStringLiteral("Apelido"), QStringLiteral("Apelido"), T::Texto, 110},
+                           {QStringLiteral("Apelido"), QStringLiteral("Apelido"), T::Texto, 100},
                            {QStringLiteral("Nome"), QStringLiteral("Nome"), T::Texto, 220},
                            {QStringLiteral("Inativo"), QStringLiteral("Status"), T::Status, 50},
-                           {QStringLiteral("Usar_Sistema"), QStringLiteral("Usar Sistema"), T::SimNao, 95},
+                           {QStringLiteral("Usar_Sistema"), QStringLiteral("Usar\nSistema"), T::SimNao, 60},
                            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), T::Texto, 40},
                            {QStringLiteral("Perfil"), QStringLiteral("Perfil"), T::Texto, 100},
                            {QStringLiteral("Especialidade"), QStringLiteral("Especialidade"), T::Texto, 120},
-                           {QStringLiteral("Avisar_T_Normais_Dia"), QStringLiteral("Avisar T. Normais"), T::Inteiro, 120},
-                           {QStringLiteral("Avisar_T_Retornos_Dia"), QStringLiteral("Avisar T. Retornos"), T::Inteiro, 125},
+                           {QStringLiteral("Avisar_T_Normais_Dia"), QStringLiteral("Avisar T.\nNormais"), T::Inteiro, 60},
+                           {QStringLiteral("Avisar_T_Retornos_Dia"), QStringLiteral("Avisar T.\nRetornos"), T::Inteiro, 60},
                            {QStringLiteral("CRM"), QStringLiteral("CRM"), T::Texto, 80},
                            {QStringLiteral("Unidade"), QStringLiteral("Unidade"), T::Texto, 120},
-                           {QStringLiteral("Valor_Consulta"), QStringLiteral("Valor Consulta"), T::Moeda, 110}});
+                           {QStringLiteral("Valor_Consulta"), QStringLiteral("Valor\nConsulta"), T::Moeda, 80}});
     Grade->PersistirLayout(ArquivoLayout(QStringLiteral("Usuario")));
     connect(DBGridPesquisa->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { Acao([this] { AtualizarDias(); }); });

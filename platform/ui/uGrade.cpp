@@ -60,7 +60,10 @@ void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
         if (grade->isColumnHidden(i))
             continue;
         const QString titulo = modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int larguraTitulo = titulo.isEmpty() ? 0 : fm.horizontalAdvance(titulo) + folga;
+        // A title may be set on two lines to keep a narrow column narrow: its widest line counts.
+        int larguraTitulo = 0;
+        for (const QString& linha : titulo.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            larguraTitulo = qMax(larguraTitulo, fm.horizontalAdvance(linha) + folga);
         const int conteudo =
             soTitulo.contains(i) ? 0 : qMin(static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(i), maximo);
         const int largura = qMax(larguraTitulo, conteudo);

@@ -134,6 +134,31 @@ private slots:
         QCOMPARE(A.Contar(QStringLiteral("KV_Clinica_Usuario"), QStringLiteral("Apelido = 'DRA ANA'")), 1);
     }
 
+    // At a 1366 x 768 desk the search grid shows every column of a professional with long
+    // values without a sideways scroll.
+    void gradeSemRolagemLateral()
+    {
+        A.CriarUsuario(900, QStringLiteral("Raimundo Nascimento Rodrigues"), QStringLiteral("x"), FPerfil,
+                       {{QStringLiteral("Apelido"), QStringLiteral("Dra. Fernanda")},
+                        {QStringLiteral("Usar_Sistema"), true},
+                        {QStringLiteral("Ordem_Especialidade"), FEspecialidade},
+                        {QStringLiteral("Avisar_T_Normais_Dia"), 14},
+                        {QStringLiteral("Avisar_T_Retornos_Dia"), 4},
+                        {QStringLiteral("CRM"), QStringLiteral("64088-GO")},
+                        {QStringLiteral("Ordem_Unidade_Atendimento"), FUnidade},
+                        {QStringLiteral("Tipo"), QStringLiteral("2")},
+                        {QStringLiteral("Valor_Consulta"), QStringLiteral("1380.00")}});
+        TF_Usuarios t(P->Contexto());
+        t.setAttribute(Qt::WA_DeleteOnClose, false);
+        t.resize(1350, 680);   // what it takes on a 1366-pixel screen
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.ImgPesquisa->click();
+        QVERIFY(t.DBGridPesquisa->model()->rowCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(t.DBGridPesquisa->horizontalScrollBar()->maximum(), 0);
+    }
+
     void foto()
     {
         TDialogosTesteEscopo dialogos;
