@@ -80,8 +80,9 @@ TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
     auto* raiz = new QHBoxLayout(centro);
     raiz->setContentsMargins(4, 4, 4, 4);
     auto* esquerda = new QWidget(centro);
-    esquerda->setMinimumWidth(520);
-    esquerda->setMaximumWidth(600);
+    // Wide enough for the patient's name beside the yes/no columns at 1366 px.
+    esquerda->setMinimumWidth(610);
+    esquerda->setMaximumWidth(640);
     auto* layoutEsquerda = new QVBoxLayout(esquerda);
     layoutEsquerda->setContentsMargins(0, 0, 0, 0);
     MontarEsquerda(esquerda, layoutEsquerda);
@@ -260,7 +261,9 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
     for (QToolButton* b : {ImgChamarPaciente, ImgIniciarConsulta, ImgCancelar, ImgExibirHistorico, ImgExibirDigitalizacoes, ImgChat})
         acoes->addWidget(b);
     acoes->addStretch();
-    cab->addLayout(acoes, 4, 2, 1, 4);
+    // A row of their own: beside the labels' columns they made the panel wider than the
+    // room a 1366-pixel screen leaves beside the queue lists.
+    cab->addLayout(acoes, 5, 0, 1, 6);
     // Shown for a patient with earlier consultations / scanned documents.
     ImgExibirHistorico->hide();
     ImgExibirDigitalizacoes->hide();

@@ -36,8 +36,13 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
 
     // The editor with its toolbar.
     auto* esquerda = new QVBoxLayout;
-    auto* barra = new QHBoxLayout;
-    barra->setSpacing(1);
+    // Two rows (editing, then formatting): on one row the page was wider than the room a
+    // 1366-pixel screen leaves beside the queue lists.
+    auto* edicao = new QHBoxLayout;
+    auto* formatacao = new QHBoxLayout;
+    QHBoxLayout* barra = edicao;
+    for (QHBoxLayout* l : {edicao, formatacao})
+        l->setSpacing(1);
     auto ferramenta = [&](const QString& nome, const QString& texto, const QString& dica, auto acao, bool altera) {
         QToolButton* b = Botao(nome, texto, dica);
         connect(b, &QToolButton::clicked, this, [this, acao, altera] {
@@ -57,6 +62,7 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
     ferramenta(QStringLiteral("BtnDesfazer"), QStringLiteral("Desfazer"), QStringLiteral("Desfazer"), [ed] { ed->undo(); }, true);
     ferramenta(QStringLiteral("Selecionar_tudo"), QStringLiteral("Selecionar tudo"), QStringLiteral("Selecionar_tudo"),
                [ed] { ed->selectAll(); }, false);
+    barra = formatacao;
     ferramenta(QStringLiteral("BtnNegrito"), QStringLiteral("N"), QStringLiteral("Negrito"), [this] { Negrito(); }, true);
     ferramenta(QStringLiteral("BtnItalico"), QStringLiteral("I"), QStringLiteral("Itálico"), [this] { Italico(); }, true);
     ferramenta(QStringLiteral("BtnSublinhado"), QStringLiteral("S"), QStringLiteral("Sublinhado"), [this] { Sublinhado(); }, true);
@@ -68,8 +74,10 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
                [ed] { ed->setAlignment(Qt::AlignHCenter); }, true);
     ferramenta(QStringLiteral("BtnDireita"), QStringLiteral("Dir."), QStringLiteral("Direita"),
                [ed] { ed->setAlignment(Qt::AlignRight); }, true);
-    barra->addStretch();
-    esquerda->addLayout(barra);
+    for (QHBoxLayout* l : {edicao, formatacao}) {
+        l->addStretch();
+        esquerda->addLayout(l);
+    }
     RichAreaPrescricao->setObjectName(QStringLiteral("RichAreaPrescricao"));
     RichAreaPrescricao->setAcceptRichText(true);
     RichAreaPrescricao->setEnabled(false);

@@ -108,6 +108,8 @@ private slots:
         QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Chamado")), 1);
 
         QVERIFY(t.Iniciar());
+        // With a consultation under way the screen still fits a 1366-pixel desk.
+        QVERIFY2(t.minimumSizeHint().width() <= 1366, qPrintable(QString::number(t.minimumSizeHint().width())));
         QVERIFY(!Coluna(c, QStringLiteral("Hora_Inicio")).isNull());
         QVERIFY(!t.DBGrid[TF_Consulta::LNormal]->isEnabled());
         QCOMPARE(t.ImgIniciarConsulta->toolTip(), QStringLiteral("Finalizar Consulta"));
