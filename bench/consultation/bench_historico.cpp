@@ -112,39 +112,6 @@ int PacienteComHistorico(TConexao& c)
     return paciente;
 }
 
-double Melhor(int vezes, const std::function<void()>& f)
-{
-    double melhor = std::numeric_limits<double>::max();
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer r;
-        r.start();
-        f();
-        melhor = std::min(melhor, Ms(r));
-    }
-    return melhor;
-}
-
-// A statement bare: prepared, bound, run forward-only, every value of every row read.
-int Puro(TConexao& c, const QString& sql, const QVariantMap& params)
-{
-    QSqlQuery q(c.Db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), c.Dialeto().ParaBanco(it.value()));
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
-    int linhas = 0;
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 bool Historico(TConexao& c, TContexto contexto, int paciente)
 {
     bool certo = true;
@@ -178,10 +145,10 @@ bool Historico(TConexao& c, TContexto contexto, int paciente)
         certo = certo && TPrescricoes(c).Listar(primeira).size() == PrescricoesPorConsulta && n == Documentos;
     });
     const double puras = Melhor(Vezes, [&] {
-        const int l = Puro(c, THistorico::Sql_Consultas(), {{QStringLiteral("p"), paciente}})
-            + Puro(c, THistorico::Sql_Especialidades(), {})
-            + Puro(c, TDigitalizacoes::Sql_Listar(), {{QStringLiteral("paciente"), paciente}})
-            + Puro(c, TPrescricoes::Sql_Listar(), {{QStringLiteral("c"), primeira}});
+        const int l = ConsultaPura(c, THistorico::Sql_Consultas(), {{QStringLiteral("p"), paciente}})
+            + ConsultaPura(c, THistorico::Sql_Especialidades(), {})
+            + ConsultaPura(c, TDigitalizacoes::Sql_Listar(), {{QStringLiteral("paciente"), paciente}})
+            + ConsultaPura(c, TPrescricoes::Sql_Listar(), {{QStringLiteral("c"), primeira}});
         certo = certo && l > ConsultasDoPaciente;
     });
     Saida() << QString::asprintf("  histórico de %d consultas (%d prescrições ao todo, %d na atual, %d documentos)\n", consultas,
@@ -211,8 +178,8 @@ bool Busca(TConexao& c, TContexto contexto, const char* titulo, const TFiltroBus
     const QString sql = THistorico::Sql_Buscar(c.Dialeto(), f);
     THistorico historico(c);
     int linhas = 0, puras = 0;
-    Puro(c, sql, params);   // warm-up
-    const double pura = Melhor(Vezes, [&] { puras = Puro(c, sql, params); });
+    ConsultaPura(c, sql, params);   // warm-up
+    const double pura = Melhor(Vezes, [&] { puras = ConsultaPura(c, sql, params); });
     const double regras = Melhor(Vezes, [&] { linhas = int(historico.Buscar(f).size()); });
     // The screen: the search into its grid; then, shown, the grid's columns fitted and
     // its first page painted.

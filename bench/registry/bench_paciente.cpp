@@ -70,27 +70,6 @@ struct TMedida {
     bool Conferido = true;
 };
 
-// The bare statement: prepared, bound, run forward-only, every value read by position.
-int RodarPuro(TConexao& c, const QString& sql, const QVariantMap& params)
-{
-    QSqlQuery q(c.Db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw TErroBanco(q.lastError().text());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), c.Dialeto().ParaBanco(it.value()));
-    if (!q.exec())
-        throw TErroBanco(q.lastError().text());
-    int linhas = 0;
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 // Each text is searched three times; the fastest of the three counts (the machine is shared).
 constexpr int Vezes = 3;
 
@@ -116,7 +95,7 @@ TMedida Medir(TConexao& c, TF_Paciente& tela, const TCaso& caso)
             tela.Listar_Pacientes();
             melhorTela = std::min(melhorTela, r.nsecsElapsed());
             r.start();
-            puras = RodarPuro(c, sql, params);
+            puras = ConsultaPura(c, sql, params);
             melhorPura = std::min(melhorPura, r.nsecsElapsed());
         }
         tela_ns += melhorTela;
@@ -156,7 +135,7 @@ TMedida MedirVariante(TConexao& c, TF_Paciente& tela, const QString& condicao, c
             tela.Grade->Preencher(q);
             melhorTela = std::min(melhorTela, r.nsecsElapsed());
             r.start();
-            puras = RodarPuro(c, sql, params);
+            puras = ConsultaPura(c, sql, params);
             melhorPura = std::min(melhorPura, r.nsecsElapsed());
         }
         if (puras != tela.Grade->Linhas())

@@ -73,18 +73,6 @@ void Gerar(TConexao& c, int paciente, int tipo, int n, int outros)
     t.Confirmar();
 }
 
-double Melhor(int vezes, const std::function<void()>& f)
-{
-    double melhor = 1e18;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer r;
-        r.start();
-        f();
-        melhor = std::min(melhor, Ms(r));
-    }
-    return melhor;
-}
-
 bool Executar(const char* motor, int n)
 {
     const auto banco = AbrirBanco(motor);

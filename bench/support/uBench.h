@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace QuelvoraBench {
@@ -55,6 +57,42 @@ inline double AtualMb()
 {
     const long kb = MemoriaKb("VmRSS");
     return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// The fastest of `vezes` runs, in milliseconds (the machine is shared: the best run is
+// the one least disturbed).
+inline double Melhor(int vezes, const std::function<void()>& f)
+{
+    double melhor = std::numeric_limits<double>::max();
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer r;
+        r.start();
+        f();
+        melhor = std::min(melhor, Ms(r));
+    }
+    return melhor;
+}
+
+// A statement bare, the floor a program's figure stands beside: prepared, bound, run
+// forward-only, every value of every row read by position. Returns the row count.
+inline int ConsultaPura(TConexao& c, const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q(c.Db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw TErroBanco(q.lastError().text());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), c.Dialeto().ParaBanco(it.value()));
+    if (!q.exec())
+        throw TErroBanco(q.lastError().text());
+    int linhas = 0;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i);
+        ++linhas;
+    }
+    return linhas;
 }
 
 // Inserts total rows, 200 per statement (prepared once per size, values bound through
