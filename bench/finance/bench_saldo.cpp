@@ -34,24 +34,6 @@ constexpr int Dias = 730;
 const QDate Hoje(2026, 12, 14);
 const QDate Primeiro = Hoje.addDays(-Dias);
 
-// About `total` entries on the one reception register: each open day has its opening,
-// the noon takings, sometimes a withdrawal and its closing besides the single entries.
-int Gerar(TConexao& c, const char* motor, int total)
-{
-    int abertos = 0;
-    for (QDate d = Primeiro; d <= Hoje; d = d.addDays(1))
-        abertos += d.dayOfWeek() <= 5 || d == Hoje ? 1 : 0;
-    TDemonstracao::TTamanho t;
-    t.Unidades = 1;
-    t.Profissionais = 2;
-    t.Pacientes = 500;
-    t.Contas = 0;
-    t.Dias = Dias;
-    t.LancamentosCaixaDia = std::max(1, total / abertos - 3);
-    CriarClinica(c, motor, t, Hoje);
-    return Inteiro(c, QStringLiteral("SELECT MAX(Ordem) FROM KV_Caixas"));   // the reception's, made after the safe
-}
-
 // Each day's balance from the entries themselves: from the day's latest opening on.
 QMap<QDate, TMoeda> Esperados(TConexao& c, int caixa)
 {
@@ -119,7 +101,7 @@ bool Executar(const char* motor, int total)
 
     QElapsedTimer r;
     r.start();
-    const int ordemCaixa = Gerar(c, motor, total);
+    const int ordemCaixa = CriarClinicaCaixa(c, motor, total, Primeiro, Hoje);
     const double geracao = r.elapsed() / 1000.0;
     const int entradas = Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(ordemCaixa));
     const QMap<QDate, TMoeda> esperados = Esperados(c, ordemCaixa);

@@ -34,23 +34,6 @@ namespace {
 const QDate Inicio(2026, 3, 1);
 const QDate Hoje = Inicio.addMonths(1).addDays(-1);
 
-// The generator's month of one unit: its reception register opened every weekday with
-// single receipts and payments (about `total` entries), closed into the safe each evening.
-void Gerar(TConexao& c, const char* motor, int total)
-{
-    int abertos = 0;
-    for (QDate d = Inicio; d <= Hoje; d = d.addDays(1))
-        abertos += d.dayOfWeek() <= 5 || d == Hoje ? 1 : 0;
-    TDemonstracao::TTamanho t;
-    t.Unidades = 1;
-    t.Profissionais = 2;
-    t.Pacientes = 500;
-    t.Contas = 0;
-    t.Dias = int(Inicio.daysTo(Hoje));
-    t.LancamentosCaixaDia = std::max(1, total / abertos - 3);
-    CriarClinica(c, motor, t, Hoje);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,7 +48,7 @@ int main(int argc, char** argv)
     try {
         QElapsedTimer r;
         r.start();
-        Gerar(c, motor.constData(), total);
+        CriarClinicaCaixa(c, motor.constData(), total, Inicio, Hoje);
         TArmazemRelatorios(c).Preparar(QDateTime::currentDateTime());
         const int caixa = Inteiro(c, QStringLiteral("SELECT MAX(Ordem) FROM KV_Caixas"));   // the reception's, made after the safe
         const int codigo = Inteiro(c, QStringLiteral("SELECT Codigo FROM KV_Caixas WHERE Ordem = %1").arg(caixa));

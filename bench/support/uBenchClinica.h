@@ -30,6 +30,26 @@ inline void CriarClinica(TConexao& c, const char* motor, const TDemonstracao::TT
     Saida().flush();
 }
 
+// One unit whose reception register holds about `total` entries from `inicio` to `hoje`:
+// opened every weekday (and today) with single receipts and payments beside the opening,
+// the noon takings and the closing into the safe. Returns the reception register's Ordem.
+inline int CriarClinicaCaixa(TConexao& c, const char* motor, int total, const QDate& inicio, const QDate& hoje)
+{
+    int abertos = 0;
+    for (QDate d = inicio; d <= hoje; d = d.addDays(1))
+        abertos += d.dayOfWeek() <= 5 || d == hoje ? 1 : 0;
+    TDemonstracao::TTamanho t;
+    t.Unidades = 1;
+    t.Profissionais = 2;
+    t.Pacientes = 500;
+    t.Contas = 0;
+    t.Dias = int(inicio.daysTo(hoje));
+    t.LancamentosCaixaDia = std::max(1, total / abertos - 3);
+    CriarClinica(c, motor, t, hoje);
+    TConsulta q(c, QStringLiteral("SELECT MAX(Ordem) N FROM KV_Caixas"));   // the reception's, made after the safe
+    return q.Abrir() ? q.Inteiro(QStringLiteral("N")) : -1;
+}
+
 // The first column of every row, as integers (Ordem of the rows a benchmark works on).
 inline QList<int> Inteiros(TConexao& c, const QString& sql)
 {
