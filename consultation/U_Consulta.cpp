@@ -534,48 +534,27 @@ void TF_Consulta::AplicarPesos(int normal, int prioridade, int realizadas, int p
     }
 }
 
-void TF_Consulta::LayoutFila()
+// A queue layout: the lists it shows are reloaded first, then the weights and the layout
+// buttons that lead away from it.
+void TF_Consulta::MostrarLayout(const QList<int>& recarregar, const QList<int>& pesos, bool realizadasExpandidas,
+                                bool preConsultasVisivel)
 {
-    AplicarPesos(30, 20, 50, 0);
-    ImgExibirConsultasRealizadas->show();
-    ImgOcultarConsultasRealizadas->hide();
-    ImgExibirPreConsultas->show();
+    if (!recarregar.isEmpty())
+        LblAtualizando->setText(QStringLiteral("Atualizando..."));
+    for (int lista : recarregar)
+        Carregar(lista);
+    AplicarPesos(pesos[0], pesos[1], pesos[2], pesos[3]);
+    ImgExibirConsultasRealizadas->setVisible(!realizadasExpandidas);
+    ImgOcultarConsultasRealizadas->setVisible(realizadasExpandidas);
+    ImgExibirPreConsultas->setVisible(preConsultasVisivel);
+    if (!recarregar.isEmpty())
+        LblAtualizando->clear();
 }
 
-void TF_Consulta::LayoutRealizadas()
-{
-    LblAtualizando->setText(QStringLiteral("Atualizando..."));
-    Carregar(LRealizadas);
-    AplicarPesos(0, 0, 100, 0);
-    ImgExibirConsultasRealizadas->hide();
-    ImgOcultarConsultasRealizadas->show();
-    ImgExibirPreConsultas->hide();
-    LblAtualizando->clear();
-}
-
-void TF_Consulta::LayoutPreConsultas()
-{
-    LblAtualizando->setText(QStringLiteral("Atualizando..."));
-    Carregar(LPreConsulta);
-    AplicarPesos(0, 0, 0, 100);
-    ImgExibirConsultasRealizadas->show();
-    ImgOcultarConsultasRealizadas->hide();
-    ImgExibirPreConsultas->hide();
-    LblAtualizando->clear();
-}
-
-void TF_Consulta::LayoutRestaurado()
-{
-    LblAtualizando->setText(QStringLiteral("Atualizando..."));
-    Carregar(LNormal);
-    Carregar(LPrioridade);
-    Carregar(LRealizadas);
-    AplicarPesos(70, 30, 50, 0);
-    ImgExibirConsultasRealizadas->show();
-    ImgOcultarConsultasRealizadas->hide();
-    ImgExibirPreConsultas->show();
-    LblAtualizando->clear();
-}
+void TF_Consulta::LayoutFila() { MostrarLayout({}, {30, 20, 50, 0}, false, true); }
+void TF_Consulta::LayoutRealizadas() { MostrarLayout({LRealizadas}, {0, 0, 100, 0}, true, false); }
+void TF_Consulta::LayoutPreConsultas() { MostrarLayout({LPreConsulta}, {0, 0, 0, 100}, false, false); }
+void TF_Consulta::LayoutRestaurado() { MostrarLayout({LNormal, LPrioridade, LRealizadas}, {70, 30, 50, 0}, false, true); }
 
 void TF_Consulta::ListasHabilitadas(bool sim)
 {

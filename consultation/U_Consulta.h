@@ -121,6 +121,8 @@ private:
     QWidget* MontarFicha();
     void MontarMenu();
     void AplicarPesos(int normal, int prioridade, int realizadas, int pendentes);
+    void MostrarLayout(const QList<int>& recarregar, const QList<int>& pesos, bool realizadasExpandidas,
+                       bool preConsultasVisivel);
     void Carregar(int lista);
     void PreencherGrade(int lista);
     void ListasHabilitadas(bool sim);
