@@ -21,32 +21,12 @@ void TPainelBaixa::Iniciar(const TConta& conta)
     Dinheiro = C_Debito = C_Credito = Conta = Parcelado = TMoeda();
 }
 
-TMoeda TPainelBaixa::Valor(TFormaValor forma) const
-{
-    switch (forma) {
-    case TFormaValor::Dinheiro: return Dinheiro;
-    case TFormaValor::C_Debito: return C_Debito;
-    case TFormaValor::C_Credito: return C_Credito;
-    case TFormaValor::Conta: return Conta;
-    case TFormaValor::Parcelado: return Parcelado;
-    }
-    return {};
-}
-
 void TPainelBaixa::Definir(TFormaValor forma, TMoeda valor)
 {
     // Figures show two decimals: keep what is shown, so an amount that reads equal
     // to the amount due never leaves a hidden "Falta".
     valor = valor.ArredondarCentavos();
-    if (valor < TMoeda())
-        valor = TMoeda();
-    switch (forma) {
-    case TFormaValor::Dinheiro: Dinheiro = valor; break;
-    case TFormaValor::C_Debito: C_Debito = valor; break;
-    case TFormaValor::C_Credito: C_Credito = valor; break;
-    case TFormaValor::Conta: Conta = valor; break;
-    case TFormaValor::Parcelado: Parcelado = valor; break;
-    }
+    Campo(forma) = valor < TMoeda() ? TMoeda() : valor;
 }
 
 void TPainelBaixa::Preencher(TFormaValor forma) { Definir(forma, Receber - (Recebido() - Valor(forma))); }

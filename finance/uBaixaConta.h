@@ -5,18 +5,13 @@
 
 // The settle panel ("Baixar") of the receivables and payables screens: plain
 // arithmetic over the account's amount due; every change recalculates.
-struct TPainelBaixa {
+struct TPainelBaixa : TValoresForma {
     int Ordem_Conta = 0;
     TMoeda Valor_Base;
     TMoeda Desconto;
     TMoeda Multa;
     TMoeda Juros;
     TMoeda Receber;       // Valor_Base - Desconto + Multa + Juros ("À Receber" / "À Pagar")
-    TMoeda Dinheiro;
-    TMoeda C_Debito;
-    TMoeda C_Credito;
-    TMoeda Conta;         // bank transfer
-    TMoeda Parcelado;     // deferred remainder
     int Ordem_Conta_Bancaria = 0;
     QString Tipo_Conta;   // "Pix", "Ted", "Doc", "Depósito"
     QDate Vencimento_Parcelado;
@@ -24,13 +19,12 @@ struct TPainelBaixa {
 
     // "Baixar" on a row: the amounts cleared, the discount and the amount due from the account.
     void Iniciar(const TConta& conta);
-    TMoeda Valor(TFormaValor forma) const;
     void Definir(TFormaValor forma, TMoeda valor);   // leaving an amount field (negative -> 0)
     void Preencher(TFormaValor forma);               // fill button: what the other four leave due
     void Definir_Desconto(TMoeda desconto);          // typing a discount
     bool Conta_Habilitada() const { return Ordem_Conta_Bancaria > 0 && !Tipo_Conta.isEmpty(); }
 
-    TMoeda Recebido() const { return Dinheiro + C_Debito + C_Credito + Conta + Parcelado; }
+    TMoeda Recebido() const { return Soma(); }
     TMoeda Falta() const;
     TMoeda Gerar_Credito() const;
 };

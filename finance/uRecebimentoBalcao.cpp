@@ -87,37 +87,29 @@ TResultadoInicio TRecebimento::Iniciar(const TInicioRecebimento& inicio, const Q
     return r;
 }
 
-TMoeda TRecebimento::Valor(TFormaValor forma) const
+TMoeda& TValoresForma::Campo(TFormaValor forma)
 {
     switch (forma) {
     case TFormaValor::Dinheiro: return Dinheiro;
     case TFormaValor::C_Debito: return C_Debito;
     case TFormaValor::C_Credito: return C_Credito;
     case TFormaValor::Conta: return Conta;
-    case TFormaValor::Parcelado: return Parcelado;
+    case TFormaValor::Parcelado: break;
     }
-    return {};
+    return Parcelado;
 }
 
 void TRecebimento::Definir(TFormaValor forma, TMoeda valor)
 {
     // Figures are shown with two decimals: keep what is shown, so a payment that
     // reads equal to the amount due is never "insufficient".
-    valor = valor.ArredondarCentavos();
-    switch (forma) {
-    case TFormaValor::Dinheiro: Dinheiro = valor; break;
-    case TFormaValor::C_Debito: C_Debito = valor; break;
-    case TFormaValor::C_Credito: C_Credito = valor; break;
-    case TFormaValor::Conta: Conta = valor; break;
-    case TFormaValor::Parcelado: Parcelado = valor; break;
-    }
+    Campo(forma) = valor.ArredondarCentavos();
     Calcular_Valores();
 }
 
 void TRecebimento::Preencher(TFormaValor forma)
 {
-    const TMoeda outros = Dinheiro + C_Debito + C_Credito + Conta + Parcelado - Valor(forma);
-    Definir(forma, Receber - outros);
+    Definir(forma, Receber - (Soma() - Valor(forma)));
 }
 
 void TRecebimento::Limpar(TFormaValor forma) { Definir(forma, TMoeda()); }
@@ -140,7 +132,7 @@ void TRecebimento::Calcular_Valores()
     for (TMoeda* v : {&Dinheiro, &C_Debito, &C_Credito, &Conta, &Parcelado})
         if (*v < TMoeda())
             *v = TMoeda();
-    Recebido = Dinheiro + C_Debito + C_Credito + Conta + Parcelado;
+    Recebido = Soma();
 }
 
 TMoeda TRecebimento::Falta() const { return Receber > Recebido ? Receber - Recebido : TMoeda(); }

@@ -34,6 +34,20 @@ QString Formatar_Valor(TMoeda valor);
 // --- payment panel --------------------------------------------------------------------
 enum class TFormaValor { Dinheiro, C_Debito, C_Credito, Conta, Parcelado };
 
+// The amounts of one payment, one per way: what the desk's payment panel and the
+// accounts' settle panel both hold.
+struct TValoresForma {
+    TMoeda Dinheiro;
+    TMoeda C_Debito;
+    TMoeda C_Credito;
+    TMoeda Conta;       // bank transfer
+    TMoeda Parcelado;   // deferred part
+
+    TMoeda& Campo(TFormaValor forma);
+    TMoeda Valor(TFormaValor forma) const { return const_cast<TValoresForma*>(this)->Campo(forma); }
+    TMoeda Soma() const { return Dinheiro + C_Debito + C_Credito + Conta + Parcelado; }
+};
+
 // What the "Receber" button checks before the panel opens.
 struct TInicioRecebimento {
     bool Retorno = false;           // "RETORNO" ticked
@@ -50,16 +64,11 @@ struct TResultadoInicio {
 };
 
 // Payment state of one agenda window. Plain arithmetic: every change recalculates.
-struct TRecebimento {
+struct TRecebimento : TValoresForma {
     TMoeda Valor_Base;
     TMoeda Desconto;
     TMoeda Receber;     // Valor_Base - Desconto
     TMoeda Recebido;    // sum of the five amounts
-    TMoeda Dinheiro;
-    TMoeda C_Debito;
-    TMoeda C_Credito;
-    TMoeda Conta;       // bank transfer
-    TMoeda Parcelado;   // deferred part
     int Ordem_Conta = 0;          // bank account of the transfer
     QString Tipo_Conta;           // "Pix", "Ted", "Doc", "Depósito"
     QDate Vencimento_Parcelado;   // due date of the deferred part
@@ -68,7 +77,6 @@ struct TRecebimento {
     // "Receber": checks, then (when nothing is confirmed yet) starts from the value.
     TResultadoInicio Iniciar(const TInicioRecebimento& inicio, const QDate& hoje);
 
-    TMoeda Valor(TFormaValor forma) const;
     void Definir(TFormaValor forma, TMoeda valor);   // leaving an amount edit
     void Preencher(TFormaValor forma);               // fill button: what the other four leave due
     void Limpar(TFormaValor forma);                  // "Limpar"
