@@ -1,4 +1,6 @@
 #include "U_MovimentoCaixa.h"
+
+#include "U_CampoValor.h"
 #include "app/uAcao.h"
 
 #include "app/uParametrosSql.h"
@@ -7,7 +9,6 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -411,24 +412,8 @@ bool TF_MovimentoCaixa::eventFilter(QObject* objeto, QEvent* evento)
             close();
             return true;
         }
-    } else if (objeto == EdtMovValor) {
-        const QString texto = tecla->text();
-        // Keys without a printable character (arrows, delete, backspace, shortcuts) pass.
-        if (texto.size() != 1 || !texto.at(0).isPrint() || (tecla->modifiers() & Qt::ControlModifier))
-            return QWidget::eventFilter(objeto, evento);
-        QString restante = EdtMovValor->text();
-        if (EdtMovValor->hasSelectedText())
-            restante.remove(EdtMovValor->selectionStart(), EdtMovValor->selectedText().size());
-        const TTeclaValor t = Filtrar_Tecla_Valor(restante, texto.at(0));
-        if (!t.Aceita) {
-            if (t.Bipe)
-                QApplication::beep();
-            return true;
-        }
-        if (t.Caractere != texto.at(0)) {
-            EdtMovValor->insert(QString(t.Caractere));
-            return true;
-        }
+    } else if (objeto == EdtMovValor && FiltrarTeclaValor(EdtMovValor, tecla)) {
+        return true;
     }
     return QWidget::eventFilter(objeto, evento);
 }

@@ -1,12 +1,13 @@
 #include "U_PainelBaixaConta.h"
 
+#include "U_CampoValor.h"
+
 #include "app/uParametrosSql.h"
 #include "app/u_Principal.h"
 #include "finance/uCaixa.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,24 +32,7 @@ public:
         }
         if (evento->type() != QEvent::KeyPress)
             return false;
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        const QString texto = tecla->text();
-        if (texto.size() != 1 || !texto.at(0).isPrint() || (tecla->modifiers() & Qt::ControlModifier))
-            return false;
-        QString restante = campo->text();
-        if (campo->hasSelectedText())
-            restante.remove(campo->selectionStart(), campo->selectedText().size());
-        const TTeclaValor t = Filtrar_Tecla_Valor(restante, texto.at(0));
-        if (!t.Aceita) {
-            if (t.Bipe)
-                QApplication::beep();
-            return true;
-        }
-        if (t.Caractere != texto.at(0)) {
-            campo->insert(QString(t.Caractere));
-            return true;
-        }
-        return false;
+        return FiltrarTeclaValor(campo, static_cast<QKeyEvent*>(evento));
     }
 };
 

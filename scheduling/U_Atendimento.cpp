@@ -5,6 +5,7 @@
 #include "app/uAcao.h"
 #include "app/uGerais.h"
 #include "app/u_Principal.h"
+#include "finance/U_CampoValor.h"
 #include "finance/uCaixa.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
@@ -12,7 +13,6 @@
 #include "registry/U_Paciente.h"
 #include "registry/uCorUnidade.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QCheckBox>
@@ -170,20 +170,8 @@ bool TF_Atendimento::eventFilter(QObject* objeto, QEvent* evento)
             PnlDesconto->hide();
             return true;
         }
-        if (auto* e = qobject_cast<QLineEdit*>(objeto); e && e->property("Valor").toBool()) {
-            const QString texto = k->text();
-            if (k->key() == Qt::Key_Backspace || texto.isEmpty() || !texto.at(0).isPrint())
-                return false;
-            QString atual = e->text();
-            if (e->hasSelectedText())
-                atual.remove(e->selectionStart(), e->selectedText().size());
-            const TTeclaValor t = Filtrar_Tecla_Valor(atual, texto.at(0));
-            if (t.Bipe)
-                QApplication::beep();
-            if (t.Aceita)
-                e->insert(QString(t.Caractere));
-            return true;
-        }
+        if (auto* e = qobject_cast<QLineEdit*>(objeto); e && e->property("Valor").toBool())
+            return FiltrarTeclaValor(e, k);
     } else if (evento->type() == QEvent::FocusIn) {
         // Typing over an amount replaces it ("0,00" would otherwise refuse more digits).
         if (auto* e = qobject_cast<QLineEdit*>(objeto); e && e->property("Valor").toBool())
