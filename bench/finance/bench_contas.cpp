@@ -129,11 +129,8 @@ QList<TBusca> Buscas(const TAlvos& a)
 // through TConsulta (made and bound as the screens do), every value read by position.
 double Busca(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
 {
-    double melhor = std::numeric_limits<double>::max();
     TContas contas(c, sessao, b.Tipo);
-    for (int r = 0; r < 3; ++r) {
-        QElapsedTimer t;
-        t.start();
+    return Melhor(3, [&] {
         QVariantMap p;
         TConsulta q(c, contas.Sql_Pesquisa(b.Filtro, p));
         q.Params(p);
@@ -147,32 +144,25 @@ double Busca(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
             ++n;
         }
         linhas = n;
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
+    });
 }
 
 // The screen's whole path: the statement and TGrade::Preencher into the grid's model.
 double Tela(TConexao& c, TParametrosSQL& sessao, TGrade& grade, const TBusca& b, int& linhas)
 {
-    double melhor = std::numeric_limits<double>::max();
     TContas contas(c, sessao, b.Tipo);
-    for (int r = 0; r < 3; ++r) {
-        QElapsedTimer t;
-        t.start();
+    return Melhor(3, [&] {
         QVariantMap p;
         TConsulta q(c, contas.Sql_Pesquisa(b.Filtro, p));
         q.Params(p);
         q.Executar();
         linhas = grade.Preencher(q);
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
+    });
 }
 
+// The bare statement, prepared once outside the timing.
 double Pura(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
 {
-    double melhor = std::numeric_limits<double>::max();
     QVariantMap p;
     const QString sql = TContas(c, sessao, b.Tipo).Sql_Pesquisa(b.Filtro, p);
     const TDialeto& d = c.Dialeto();
@@ -180,9 +170,7 @@ double Pura(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw TErroBanco(q.lastError().text());
-    for (int r = 0; r < 3; ++r) {
-        QElapsedTimer t;
-        t.start();
+    return Melhor(3, [&] {
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             q.bindValue(QLatin1Char(':') + it.key(), d.ParaBanco(it.value()));
         if (!q.exec())
@@ -196,9 +184,7 @@ double Pura(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
             ++n;
         }
         linhas = n;
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
+    });
 }
 
 bool Executar(const char* motor, int total)
