@@ -418,7 +418,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         return profissional < t.ConsultasDiaProfissional.size() ? t.ConsultasDiaProfissional[profissional] : t.ConsultasDia;
     };
     QList<TProf> profs;
-    bool dentistaEntra = false;
+    const int primeiroDentista = int(dentista.indexOf(true));   // professionals take the specialties in turn
     for (int i = 0; i < t.Profissionais; ++i) {
         TProf p;
         const int e = i % t.Especialidades;
@@ -430,8 +430,7 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
         const QString nome = x.NomePessoa(feminino);
         const QString apelido = (feminino ? QStringLiteral("Dra. ") : QStringLiteral("Dr. ")) + nome.section(QLatin1Char(' '), 0, 0);
         // The first professional signs in, and the first dentist, to show the dental chart.
-        const bool entra = i == 0 || (p.Dentista && !dentistaEntra);
-        dentistaEntra = dentistaEntra || (entra && p.Dentista);
+        const bool entra = i == 0 || i == primeiroDentista;
         const QString senha = entra ? SenhaAleatoria() : QString();
         ++codigo;
         if (entra)
@@ -871,9 +870,10 @@ QList<TDemonstracao::TAcesso> TDemonstracao::Criar(const TTamanho& t, const TPro
     for (const TConsultaDental& d : dentais) {
         for (int k = x.N(3); k > 0; --k) {
             const int dente = dentes[x.N(int(dentes.size()))];
-            if (marcados[d.Paciente].contains(dente))
+            QSet<int>& doPaciente = marcados[d.Paciente];
+            if (doPaciente.contains(dente))
                 continue;
-            marcados[d.Paciente].insert(dente);
+            doPaciente.insert(dente);
             TOdontograma grafico;
             if (x.Chance(25))
                 grafico.ClicarDente(dente, TOdontograma::DenteAusente);
