@@ -23,7 +23,7 @@ inline constexpr const char* Logradouros[] = {
     "Rua Rui Barbosa", "Avenida JK", "Rua Duque de Caxias", "Rua Castro Alves", "Travessa Boa Vista",
     "Rua da Paz", "Avenida Independência", "Rua Padre Anchieta", "Rua Barão do Rio Branco", "Alameda dos Ipês"};
 inline constexpr const char* Bairros[] = {"Centro", "Jardim América", "Vila Nova", "Boa Vista", "Santa Mônica", "São José",
-                               "Jardim Europa", "Industrial", "Planalto", "Cidade Nova", "Alto da Glória", "Vila Rica"};
+                                           "Jardim Europa", "Industrial", "Planalto", "Cidade Nova", "Alto da Glória", "Vila Rica"};
 struct TCidade {
     const char* Nome;
     const char* Estado;
