@@ -30,6 +30,9 @@ public:
 
     // The four lists in their order.
     enum { LNormal, LPrioridade, LRealizadas, LPreConsulta, NListas };
+    // The start/finish button's two captions.
+    static inline const QString TextoIniciar = QStringLiteral("Iniciar Consulta");
+    static inline const QString TextoFinalizar = QStringLiteral("Finalizar Consulta");
 
     // --- actions (buttons, keys, double click) ------------------------------------
     void Atualizar();
