@@ -68,14 +68,14 @@ TF_Acessos_Prontuario::TF_Acessos_Prontuario(TContexto& contexto, QWidget* paren
     filtros->addStretch();
     layout->addLayout(filtros);
 
-    GrdAcessos = new QTableWidget(0, 7, this);
+    GrdAcessos = new QTableWidget(0, 8, this);
     GrdAcessos->setObjectName(QStringLiteral("GrdAcessos"));
     GrdAcessos->setHorizontalHeaderLabels({QStringLiteral("Data/Hora"), QStringLiteral("Usuário"), QStringLiteral("Estação"),
-                                           QStringLiteral("Paciente"), QStringLiteral("Ação"), QStringLiteral("Tela"),
-                                           QStringLiteral("Consulta")});
+                                           QStringLiteral("Código"), QStringLiteral("Paciente"), QStringLiteral("Ação"),
+                                           QStringLiteral("Tela"), QStringLiteral("Consulta")});
     GrdAcessos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdAcessos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdAcessos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    GrdAcessos->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     GrdAcessos->verticalHeader()->hide();
     layout->addWidget(GrdAcessos);
 
@@ -126,15 +126,18 @@ void TF_Acessos_Prontuario::Buscar()
     FLinhas.clear();
     for (int i = 0; i < acessos.size(); ++i) {
         const auto& a = acessos[i];
-        FLinhas.append({a.DataHora, a.Usuario, a.Estacao, a.Paciente, a.Acao, a.Tela,
+        // The code tells apart patients of the same name.
+        const QVariant codigo = a.CodigoPaciente > 0 ? QVariant(a.CodigoPaciente) : QVariant();
+        FLinhas.append({a.DataHora, a.Usuario, a.Estacao, codigo, a.Paciente, a.Acao, a.Tela,
                         a.OrdemConsulta > 0 ? QVariant(a.OrdemConsulta) : QVariant()});
-        const QStringList textos{a.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.Usuario, a.Estacao, a.Paciente,
-                                 a.Acao, a.Tela, a.OrdemConsulta > 0 ? QString::number(a.OrdemConsulta) : QString()};
+        const QStringList textos{a.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.Usuario, a.Estacao,
+                                 codigo.toString(), a.Paciente, a.Acao, a.Tela,
+                                 a.OrdemConsulta > 0 ? QString::number(a.OrdemConsulta) : QString()};
         for (int c = 0; c < textos.size(); ++c)
             GrdAcessos->setItem(i, c, new QTableWidgetItem(textos[c]));
     }
     GrdAcessos->resizeColumnsToContents();
-    GrdAcessos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    GrdAcessos->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
 }
 
 void TF_Acessos_Prontuario::Imprimir()

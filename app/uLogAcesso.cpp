@@ -66,7 +66,8 @@ QList<TLogAcesso::TAcesso> TLogAcesso::Consultar(TConexao& conexao, int ordemPac
 {
     const TDialeto& d = conexao.Dialeto();
     TConsulta q(conexao, QStringLiteral(
-        "SELECT L.Data_Hora, COALESCE(U.Nome, '') AS Usuario, L.Estacao, L.Ordem_Paciente, COALESCE(P.Nome, '') AS Paciente, "
+        "SELECT L.Data_Hora, COALESCE(U.Nome, '') AS Usuario, L.Estacao, L.Ordem_Paciente, COALESCE(P.Codigo, 0) AS Codigo_Paciente, "
+        "COALESCE(P.Nome, '') AS Paciente, "
         "L.Acao, L.Tela, L.Ordem_Consulta FROM KV_Log_Acesso L "
         "LEFT JOIN KV_Clinica_Usuario U ON U.Ordem = L.Ordem_Usuario "
         "LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = L.Ordem_Paciente "
@@ -82,6 +83,6 @@ QList<TLogAcesso::TAcesso> TLogAcesso::Consultar(TConexao& conexao, int ordemPac
         acessos.append({q.DataHora(QStringLiteral("Data_Hora")), q.Texto(QStringLiteral("Usuario")),
                         q.Texto(QStringLiteral("Estacao")), q.Inteiro(QStringLiteral("Ordem_Paciente")),
                         q.Texto(QStringLiteral("Paciente")), q.Texto(QStringLiteral("Acao")), q.Texto(QStringLiteral("Tela")),
-                        q.Inteiro(QStringLiteral("Ordem_Consulta"))});
+                        q.Inteiro(QStringLiteral("Ordem_Consulta")), q.Inteiro(QStringLiteral("Codigo_Paciente"))});
     return acessos;
 }

@@ -41,6 +41,7 @@ public:
         QString Acao;
         QString Tela;
         int OrdemConsulta = -1;
+        int CodigoPaciente = 0;   // the code users know the patient by (names repeat)
     };
     // Accesses to one patient's records (-1: every patient) in a period, oldest first.
     static QList<TAcesso> Consultar(TConexao& conexao, int ordemPaciente, const QDate& de, const QDate& ate);

@@ -20,9 +20,5 @@ bool FiltrarTeclaValor(QLineEdit* campo, QKeyEvent* tecla)
             QApplication::beep();
         return true;
     }
-    if (t.Caractere != texto.at(0)) {
-        campo->insert(QString(t.Caractere));
-        return true;
-    }
-    return false;
+    return false;   // the key goes in as typed
 }

@@ -120,8 +120,16 @@ void TF_Contas::Pesquisar()
     for (QPushButton* b : {BtnAbrir, BtnBaixar, BtnDetalhar, PnlBtnCancelar})
         b->hide();
     Grade->Limpar();
+    Somar();
     TFiltroContas f;
     f.Ordem_Filial = LblBuscarUnidade->property("Tag").toInt();
+    if (f.Ordem_Filial <= 0) {
+        // Accounts belong to a unit: say which choice is missing rather than list none.
+        Recusar(TResultadoFinanceiro::Recusa(QStringLiteral("Informe a unidade para pesquisar!"),
+                                             BtnBuscarUnidade->objectName()));
+        LinhaSelecionada();
+        return;
+    }
     f.Prevista = CkBoxPrevista->isChecked();
     f.Status = TStatusConta(std::max(0, CBoxStatus->currentIndex()));
     f.Ordem_Cli_For = LblBuscarCliFor->property("Tag").toInt();
@@ -138,10 +146,25 @@ void TF_Contas::Pesquisar()
         q.Executar();
         const int n = Grade->Preencher(q);
         LblTotalRegistros->setText(QStringLiteral("Total Registros: %1").arg(n));
+        Somar();
     } catch (const TErroBanco& e) {
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
     }
     LinhaSelecionada();
+}
+
+void TF_Contas::Somar()
+{
+    const char* campos[] = {"Valor_Base", "Valor_Desconto", "Valor_Multa", "Valor_Juros", "Valor_Total"};
+    const char* titulos[] = {"Valor Base", "Desconto", "Multa", "Juros", "Valor Final"};
+    QStringList partes;
+    for (int c = 0; c < 5; ++c) {
+        TMoeda soma;
+        for (int l = 0; l < Grade->Linhas(); ++l)
+            soma += TMoeda::DeBruto(Grade->Valor(l, QLatin1String(campos[c])).toLongLong());
+        partes << QStringLiteral("%1: %2").arg(QString::fromUtf8(titulos[c]), soma.Formatar());
+    }
+    LblSomas->setText(QStringLiteral("Somas dos listados · ") + partes.join(QStringLiteral("   ·   ")));
 }
 
 void TF_Contas::LinhaSelecionada()
@@ -235,7 +258,7 @@ void TF_Contas::ValorAlterado()
 
 void TF_Contas::Calcular()
 {
-    auto ler = [](const QLineEdit* e) { return TMoeda::DeTexto(e->text()).value_or(TMoeda()); };
+    auto ler = [](const QLineEdit* e) { return Ler_Valor(e->text()).value_or(TMoeda()); };
     LblTotal->setText(Dinheiro(Valor_Final(ler(EdtLancamentoValor), ler(EdtLancamentoDesconto), ler(EdtLancamentoMulta),
                                            ler(EdtLancamentoJuros))));
 }
@@ -296,6 +319,10 @@ void TF_Contas::Gravar()
             return;
         }
         if (l.Ordem <= 0) {
+            // The form now shows the account "Alterar" will change (the last instalment)
+            // as it was stored, suffix and due date included: never the typed series
+            // written over one instalment.
+            MostrarConta(FContas.Ler_Conta(g.Ordem));
             GrBoxParcelas->setEnabled(false);
             PnlGravar->setText(QStringLiteral("Alterar"));
             PnlGravar->setProperty("Tag", g.Ordem);
@@ -315,38 +342,43 @@ void TF_Contas::Abrir()
         const TConta c = FContas.Ler_Conta(Grade->OrdemDaLinha(linha));
         if (c.Ordem <= 0)
             return;
-        PnlGravar->setText(QStringLiteral("Alterar"));
-        PnlGravar->setProperty("Tag", c.Ordem);
-        LblLancamentoUnidade->setText(c.Unidade);
-        LblLancamentoUnidade->setProperty("Tag", c.Ordem_Filial);
-        SelecionarCombo(CBoxLancamentoCaixa, c.Ordem_Caixa);
-        EdtLancamentoCliFor->setText(QString::number(c.Codigo_Cli_For));
-        LblLancamentoCliFor->setText(c.Nome_Cli_For);
-        LblLancamentoCliFor->setProperty("Tag", c.Ordem_Cli_For);
-        EdtLancamentoDescricao->setText(c.Descricao);
-        EdtNota->setText(c.Nota);
-        SelecionarCombo(CBoxCategoria, c.Ordem_Categoria);
-        EdtLancamentoValor->setText(Dinheiro(c.Valor_Base));
-        if (FTipo == TTipoConta::Receber) {
-            EdtParcelaTotal->setText(QString::number(c.Parcela_Total));
-            EdtParcelaNumero->setText(QString::number(c.Parcela_Numero));
-            GrBoxParcelas->setEnabled(false);
-            GrBoxPolitica->hide();
-        }
-        LblDataGravado->setText(c.Gravado.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        DefinirData(MEdtEmissao, c.Emissao);
-        DefinirData(MEdtCompetencia, c.Competencia);
-        DefinirData(MEdtVencimento, c.Vencimento);
-        DefinirData(MEdtAgendamento, c.Agendamento);
-        LblDataPagamento->setText(c.Pagamento.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        EdtLancamentoDesconto->setText(Dinheiro(c.Desconto));
-        EdtLancamentoMulta->setText(Dinheiro(c.Multa));
-        EdtLancamentoJuros->setText(Dinheiro(c.Juros));
-        CkBoxLancamentoPrevista->setChecked(c.Prevista);
-        GrBoxValores->setEnabled(true);
-        Calcular();
+        MostrarConta(c);
         PgCtrlPrincipal->setCurrentWidget(TabLancamento);
     });
+}
+
+void TF_Contas::MostrarConta(const TConta& c)
+{
+    PnlGravar->setText(QStringLiteral("Alterar"));
+    PnlGravar->setProperty("Tag", c.Ordem);
+    LblLancamentoUnidade->setText(c.Unidade);
+    LblLancamentoUnidade->setProperty("Tag", c.Ordem_Filial);
+    SelecionarCombo(CBoxLancamentoCaixa, c.Ordem_Caixa);
+    EdtLancamentoCliFor->setText(QString::number(c.Codigo_Cli_For));
+    LblLancamentoCliFor->setText(c.Nome_Cli_For);
+    LblLancamentoCliFor->setProperty("Tag", c.Ordem_Cli_For);
+    EdtLancamentoDescricao->setText(c.Descricao);
+    EdtNota->setText(c.Nota);
+    SelecionarCombo(CBoxCategoria, c.Ordem_Categoria);
+    EdtLancamentoValor->setText(Dinheiro(c.Valor_Base));
+    if (FTipo == TTipoConta::Receber) {
+        EdtParcelaTotal->setText(QString::number(c.Parcela_Total));
+        EdtParcelaNumero->setText(QString::number(c.Parcela_Numero));
+        GrBoxParcelas->setEnabled(false);
+        GrBoxPolitica->hide();
+    }
+    LblDataGravado->setText(c.Gravado.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    DefinirData(MEdtEmissao, c.Emissao);
+    DefinirData(MEdtCompetencia, c.Competencia);
+    DefinirData(MEdtVencimento, c.Vencimento);
+    DefinirData(MEdtAgendamento, c.Agendamento);
+    LblDataPagamento->setText(c.Pagamento.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    EdtLancamentoDesconto->setText(Dinheiro(c.Desconto));
+    EdtLancamentoMulta->setText(Dinheiro(c.Multa));
+    EdtLancamentoJuros->setText(Dinheiro(c.Juros));
+    CkBoxLancamentoPrevista->setChecked(c.Prevista);
+    GrBoxValores->setEnabled(true);
+    Calcular();
 }
 
 // --- settle, detail, cancel -----------------------------------------------------------------
@@ -394,7 +426,11 @@ void TF_Contas::Detalhar()
 
 void TF_Contas::Estornar()
 {
-    Acao([this] { FContas.Estornar(PnlDetalhar->property("Tag").toInt()); });
+    Acao([this] {
+        TResultadoFinanceiro r;
+        if (!FContas.Estornar(PnlDetalhar->property("Tag").toInt(), &r) && !r)
+            Dialogos().Aviso(r.Mensagem);
+    });
     PnlDetalhar->hide();
     Pesquisar();
     Abas(true);
@@ -427,6 +463,11 @@ void TF_Contas::ConfirmarMotivo()
         const bool feito = FContas.Cancelar(PnlBtnCancelar->property("Tag").toInt(), MmMotivo->toPlainText(), &r);
         if (!r) {
             Recusar(r);
+            if (r.Campo.isEmpty()) {   // the account changed meanwhile: show it as it is
+                PnlMotivo->hide();
+                Pesquisar();
+                Abas(true);
+            }
             return;
         }
         if (!feito)

@@ -71,6 +71,7 @@ public:
     QToolButton* ImgPesquisar;
     QTableView* DBGridContas;
     QLabel* LblTotalRegistros;
+    QLabel* LblSomas;                // sums of the listed amounts
     QPushButton* BtnNovoPesquisa;
     QPushButton* BtnAbrir;
     QPushButton* BtnBaixar;
@@ -161,6 +162,9 @@ private:
     void Abas(bool habilitar);
     void ValorAlterado();
     TLancamentoConta Coletar() const;
+    void Somar();
+    // The entry tab filled from a stored account ("Abrir", and after "Gravar").
+    void MostrarConta(const TConta& c);
     int LinhaAtual() const;
     void AbrirCalendario(QLineEdit* campo);
 

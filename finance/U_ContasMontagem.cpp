@@ -153,34 +153,47 @@ void TF_Contas::MontarPesquisa()
     DBGridContas->setObjectName(QStringLiteral("DBGridContas"));
     Grade = new TGrade(DBGridContas, this);
     using T = TColunaGrade::TTipo;
+    // What a finance user reads first fits the 1366-pixel screen; the rest follows to
+    // the right. The key, unit, category, user and settlement columns stay hidden.
     const QList<TColunaGrade> colunas{
-        {QStringLiteral("Descricao"), QStringLiteral("Descrição"), T::Texto, 250},
-        {QStringLiteral("Codigo_Forn"), QStringLiteral("Código Cliente"), T::Inteiro, 96},
-        {QStringLiteral("Nome_Forn"), QStringLiteral("Nome Cliente"), T::Texto, 200},
-        {QStringLiteral("Data_Emissao"), QStringLiteral("Emissão"), T::Data, 88},
-        {QStringLiteral("Data_Vencimento"), QStringLiteral("Vencimento"), T::Data, 88},
-        {QStringLiteral("Data_Pagamento"), QStringLiteral("Pagamento"), T::Data, 88},
-        {QStringLiteral("Parcela_Numero"), QStringLiteral("Nº Parc."), T::Inteiro, 60},
-        {QStringLiteral("Valor_Base"), QStringLiteral("Valor Base"), T::Moeda, 80},
+        {QStringLiteral("Data_Vencimento"), QStringLiteral("Vencimento"), T::Data, 82},
+        {QStringLiteral("Codigo_Forn"), QStringLiteral("Código\nCliente"), T::Inteiro, 66},
+        {QStringLiteral("Nome_Forn"), QStringLiteral("Nome Cliente"), T::Texto, 210},
+        {QStringLiteral("Descricao"), QStringLiteral("Descrição"), T::Texto, 220},
+        {QStringLiteral("Parcela_Numero"), QStringLiteral("Nº\nParc."), T::Inteiro, 44},
+        {QStringLiteral("Parcela_Total"), QStringLiteral("Total\nParc."), T::Inteiro, 44},
+        {QStringLiteral("Valor_Base"), QStringLiteral("Valor Base"), T::Moeda, 84},
         {QStringLiteral("Valor_Desconto"), QStringLiteral("Desconto"), T::Moeda, 72},
-        {QStringLiteral("Valor_Multa"), QStringLiteral("Multa"), T::Moeda, 60},
-        {QStringLiteral("Valor_Juros"), QStringLiteral("Juros"), T::Moeda, 60},
-        {QStringLiteral("Valor_Total"), QStringLiteral("Valor Final"), T::Moeda, 80},
-        {QStringLiteral("Prevista"), QStringLiteral("Prevista"), T::SimNao, 62},
+        {QStringLiteral("Valor_Multa"), QStringLiteral("Multa"), T::Moeda, 64},
+        {QStringLiteral("Valor_Juros"), QStringLiteral("Juros"), T::Moeda, 64},
+        {QStringLiteral("Valor_Total"), QStringLiteral("Valor Final"), T::Moeda, 88},
+        {QStringLiteral("Data_Pagamento"), receber ? QStringLiteral("Recebida em") : QStringLiteral("Paga em"), T::Data, 84},
+        {QStringLiteral("Prevista"), QStringLiteral("Prevista"), T::SimNao, 58},
+        {QStringLiteral("Data_Emissao"), QStringLiteral("Emissão"), T::Data, 82},
+        {QStringLiteral("Nome_Caixa"), QStringLiteral("Caixa"), T::Texto, 120},
         {QStringLiteral("Nota"), QStringLiteral("Nota"), T::Inteiro, 60},
-        {QStringLiteral("Data_Agendamento"), QStringLiteral("Agendamento"), T::Data, 96},
-        {QStringLiteral("Data_Competencia"), QStringLiteral("Competência"), T::Data, 96},
-        {QStringLiteral("Parcela_Total"), QStringLiteral("Parcela_Total"), T::Inteiro, 50},
-        {QStringLiteral("Data_Gravado"), QStringLiteral("Data_Gravado"), T::DataHora, 130},
-        {QStringLiteral("Nome_Caixa"), QStringLiteral("Nome_Caixa"), T::Texto, 120},
-        {QStringLiteral("Conta_Nome"), QStringLiteral("Conta_Nome"), T::Texto, 120},
-        {QStringLiteral("Tipo_Transf_Conta_Padrao"), QStringLiteral("Tipo_Transf_Conta_Padrao"), T::Texto, 60},
-        {QStringLiteral("Cancelada_Data"), QStringLiteral("Cancelada_Data"), T::DataHora, 130},
-        {QStringLiteral("Cancelada_Motivo"), QStringLiteral("Cancelada_Motivo"), T::Texto, 200},
+        {QStringLiteral("Data_Competencia"), QStringLiteral("Competência"), T::Data, 90},
+        {QStringLiteral("Data_Agendamento"), QStringLiteral("Agendamento"), T::Data, 90},
+        {QStringLiteral("Data_Gravado"), QStringLiteral("Gravada em"), T::DataHora, 120},
+        {QStringLiteral("Cancelada_Data"), QStringLiteral("Cancelada em"), T::DataHora, 120},
+        {QStringLiteral("Cancelada_Motivo"), QStringLiteral("Motivo do Cancelamento"), T::Texto, 200},
     };
     Grade->DefinirColunas(colunas);
-    DBGridContas->setItemDelegate(new TPintorContas(12, 21, DBGridContas));
+    auto coluna = [&colunas](const char* campo) {
+        for (int i = 0; i < colunas.size(); ++i)
+            if (colunas.at(i).Campo == QLatin1String(campo))
+                return i;
+        return -1;
+    };
+    DBGridContas->setItemDelegate(new TPintorContas(coluna("Prevista"), coluna("Cancelada_Data"), DBGridContas));
     raiz->addWidget(DBGridContas, 1);
+
+    // The sums of the amounts listed, under their grid.
+    LblSomas = new QLabel(TabPesquisa);
+    LblSomas->setObjectName(QStringLiteral("LblSomas"));
+    LblSomas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblSomas->setStyleSheet(QStringLiteral("font-weight: bold; color: #1b4f8a;"));
+    raiz->addWidget(LblSomas);
 
     auto* botoes = new QHBoxLayout;
     LblTotalRegistros = new QLabel(QStringLiteral("Total Registros: 0"), TabPesquisa);

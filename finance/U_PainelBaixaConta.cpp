@@ -243,14 +243,15 @@ void TPnlBaixar::Iniciar(const TConta& conta)
 {
     FPainel = TPainelBaixa();
     FPainel.Iniciar(conta);
-    FPainel.Ordem_Conta_Bancaria = EscolhaCombo(CBoxConta);
-    FPainel.Tipo_Conta = CBoxTipoTransf->currentText();
+    FPainel.Definir_Conta(EscolhaCombo(CBoxConta), CBoxTipoTransf->currentText());
     for (QLineEdit* e : {EdtDinheiro, EdtC_Debito, EdtC_Credito, EdtConta, EdtParcelado})
         e->clear();
     EdtDesconto->setText(Texto(conta.Desconto));
     // The register the account was entered with, else the user's own.
+    // An account of another unit was entered with a register this desk does not list:
+    // the desk's own register is offered instead.
     int caixa = conta.Ordem_Caixa;
-    if (caixa < 1)
+    if (caixa < 1 || CBoxCaixa->findData(caixa) < 0)
         caixa = FContexto.Sessao.FOrdem_Caixa.toInt();
     SelecionarCombo(CBoxCaixa, caixa);
     DtpData->setDate(QDate::currentDate());
@@ -262,7 +263,7 @@ void TPnlBaixar::Iniciar(const TConta& conta)
     LblRecebido->setText(Texto(TMoeda()));
     LblFalta->setText(Texto(FPainel.Falta()));
     LblGerarCredito->setText(Texto(TMoeda()));
-    EdtConta->setEnabled(FPainel.Conta_Habilitada());
+    HabilitarConta();
     setProperty("Tag", conta.Ordem);
     show();
     raise();
@@ -283,8 +284,7 @@ void TPnlBaixar::Atualizar()
 bool TPnlBaixar::SairDoCampo(TFormaValor forma)
 {
     QLineEdit* e = Campo(forma);
-    const QString texto = e->text().trimmed();
-    const auto valor = texto.isEmpty() ? std::optional<TMoeda>(TMoeda()) : TMoeda::DeTexto(texto);
+    const auto valor = Ler_Valor(e->text());
     if (!valor) {
         // Unreadable money is never taken as zero.
         Dialogos().Aviso(QStringLiteral("Valor inválido!"));
@@ -298,9 +298,8 @@ bool TPnlBaixar::SairDoCampo(TFormaValor forma)
 
 void TPnlBaixar::DescontoAlterado()
 {
-    const QString texto = EdtDesconto->text().trimmed();
-    const auto valor = texto.isEmpty() ? std::optional<TMoeda>(TMoeda()) : TMoeda::DeTexto(texto);
-    if (!valor)
+    const auto valor = Ler_Valor(EdtDesconto->text());
+    if (!valor || *valor > FPainel.Valor_Base + FPainel.Multa + FPainel.Juros)
         return;   // judged when the field is left
     FPainel.Definir_Desconto(*valor);
     LblAReceber->setText(Texto(FPainel.Receber));
@@ -308,12 +307,38 @@ void TPnlBaixar::DescontoAlterado()
     LblGerarCredito->setText(Texto(FPainel.Gerar_Credito()));
 }
 
+void TPnlBaixar::HabilitarConta()
+{
+    // The amount and its fill button follow the account and the type together.
+    EdtConta->setEnabled(FPainel.Conta_Habilitada());
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("BtnPreencherConta")))
+        b->setEnabled(EdtConta->isEnabled());
+}
+
+bool TPnlBaixar::DescontoLido()
+{
+    const auto valor = Ler_Valor(EdtDesconto->text());
+    QString recusa;
+    if (!valor)
+        recusa = QStringLiteral("Desconto inválido!");
+    else if (*valor > FPainel.Valor_Base + FPainel.Multa + FPainel.Juros)
+        recusa = QString::fromUtf8(MensagemDescontoMaior);
+    if (recusa.isEmpty()) {
+        FPainel.Definir_Desconto(*valor);
+        return true;
+    }
+    Dialogos().Aviso(recusa);
+    EdtDesconto->setText(Texto(FPainel.Desconto));
+    DescontoAlterado();
+    return false;
+}
+
 void TPnlBaixar::ContaAlterada()
 {
     CBoxConta->setProperty("Tag", EscolhaCombo(CBoxConta));
-    FPainel.Ordem_Conta_Bancaria = EscolhaCombo(CBoxConta);
-    FPainel.Tipo_Conta = CBoxTipoTransf->currentText();
-    EdtConta->setEnabled(FPainel.Conta_Habilitada());
+    FPainel.Definir_Conta(EscolhaCombo(CBoxConta), CBoxTipoTransf->currentText());
+    HabilitarConta();
+    Atualizar();
 }
 
 void TPnlBaixar::Confirmar()
@@ -327,11 +352,9 @@ void TPnlBaixar::Confirmar()
                 return;   // unreadable: already said
         }
     }
-    const QString desconto = EdtDesconto->text().trimmed();
-    if (!desconto.isEmpty() && !TMoeda::DeTexto(desconto)) {
-        Dialogos().Aviso(QStringLiteral("Desconto inválido!"));
+    if (!DescontoLido()) {
         EdtDesconto->setFocus();
-        return;
+        return;   // already said
     }
     TBaixaConta b;
     b.Painel = FPainel;
@@ -342,8 +365,13 @@ void TPnlBaixar::Confirmar()
         const TResultadoFinanceiro r = FBaixas.Baixar(b);
         if (!r) {
             Dialogos().Aviso(r.Mensagem);
-            if (!r.Campo.isEmpty())
-                if (auto* c = findChild<QWidget*>(r.Campo))
+            QString campo = r.Campo;
+            if (campo == u"Desconto")
+                campo = EdtDesconto->objectName();
+            else if (campo == u"Conta")
+                campo = CBoxConta->objectName();
+            if (!campo.isEmpty())
+                if (auto* c = findChild<QWidget*>(campo))
                     c->setFocus();
             return;
         }
@@ -359,14 +387,8 @@ bool TPnlBaixar::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusOut) {
         if (objeto == EdtDesconto) {
-            const QString t = EdtDesconto->text().trimmed();
-            if (!t.isEmpty() && !TMoeda::DeTexto(t)) {
-                Dialogos().Aviso(QStringLiteral("Desconto inválido!"));
-                EdtDesconto->setText(Texto(FPainel.Desconto));
-                DescontoAlterado();
-            } else {
+            if (DescontoLido())
                 Atualizar();
-            }
         } else {
             for (TFormaValor f : {TFormaValor::Dinheiro, TFormaValor::C_Debito, TFormaValor::C_Credito,
                                   TFormaValor::Conta, TFormaValor::Parcelado})

@@ -72,7 +72,10 @@ private:
     QLineEdit* Campo(TFormaValor forma) const;
     bool SairDoCampo(TFormaValor forma);   // false when the text is not money
     void DescontoAlterado();
+    // Reads the discount field; a refusal is said, the field restored and false returned.
+    bool DescontoLido();
     void ContaAlterada();
+    void HabilitarConta();
 
     TContexto FContexto;
     TTipoConta FTipo;

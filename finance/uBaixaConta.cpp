@@ -29,7 +29,31 @@ void TPainelBaixa::Definir(TFormaValor forma, TMoeda valor)
     Campo(forma) = valor < TMoeda() ? TMoeda() : valor;
 }
 
-void TPainelBaixa::Preencher(TFormaValor forma) { Definir(forma, Receber - (Recebido() - Valor(forma))); }
+void TPainelBaixa::Preencher(TFormaValor forma)
+{
+    // The transfer amount counts only with an account and a type: so does its fill button.
+    if (forma == TFormaValor::Conta && !Conta_Habilitada())
+        return;
+    Definir(forma, Receber - (Recebido() - Valor(forma)));
+}
+
+void TPainelBaixa::Definir_Conta(int ordemConta, const QString& tipo)
+{
+    Ordem_Conta_Bancaria = ordemConta;
+    Tipo_Conta = tipo;
+    if (!Conta_Habilitada())
+        Conta = TMoeda();
+}
+
+TResultadoFinanceiro TPainelBaixa::Verificar_Valores() const
+{
+    if (Desconto < TMoeda() || Desconto > Valor_Base + Multa + Juros)
+        return TResultadoFinanceiro::Recusa(QString::fromUtf8(MensagemDescontoMaior), QStringLiteral("Desconto"));
+    if (Conta > TMoeda() && !Conta_Habilitada())
+        return TResultadoFinanceiro::Recusa(QStringLiteral("Informe a conta e o tipo da transferência!"),
+                                             QStringLiteral("Conta"));
+    return TResultadoFinanceiro::Sucesso();
+}
 
 void TPainelBaixa::Definir_Desconto(TMoeda desconto)
 {
@@ -62,6 +86,8 @@ TResultadoFinanceiro TBaixaContas::Baixar(const TBaixaConta& baixa)
     const TPainelBaixa& p = baixa.Painel;
     TCaixa& caixa = FContas->Caixa();
 
+    if (const TResultadoFinanceiro r = p.Verificar_Valores(); !r)
+        return r;
     if (!p.Falta().Zero())
         return TResultadoFinanceiro::Recusa(QStringLiteral("Pagamento insuficiente!"));
     const bool verificarData = receber ? p.Parcelado > TMoeda() : baixa.Parcelado_Preenchido;
@@ -73,6 +99,7 @@ TResultadoFinanceiro TBaixaContas::Baixar(const TBaixaConta& baixa)
         return TResultadoFinanceiro::Recusa(receber ? QStringLiteral("Sem permissão de recebimento nesse caixa!")
                                                     : QStringLiteral("Sem permissão de pagamento nesse caixa!"));
 
+    Passo(QStringLiteral("Baixar:travando"));
     TTransacao transacao(FConexao);
     // The same lock as the reversal: two desks settling (or one settling while another
     // reverses) take turns, and the second sees the first one's work.
@@ -96,7 +123,9 @@ TResultadoFinanceiro TBaixaContas::Baixar(const TBaixaConta& baixa)
     }
     const TMoeda credito = p.Recebido() - Valor_Final(conta.Valor_Base, p.Desconto, conta.Multa, conta.Juros);
 
-    caixa.Abrir_Caixa(conta.Ordem_Filial, p.Ordem_Caixa);
+    // The register is opened in its own unit, where its closing looks for the opening
+    // (an account of another unit is settled through the desk's register).
+    caixa.Abrir_Caixa(caixa.Unidade_Do_Caixa(p.Ordem_Caixa, conta.Ordem_Filial), p.Ordem_Caixa);
     Passo(QStringLiteral("Baixar:caixa_aberto"));
 
     const QString agora = FConexao.Dialeto().AgoraServidor();

@@ -22,7 +22,14 @@ struct TPainelBaixa : TValoresForma {
     void Definir(TFormaValor forma, TMoeda valor);   // leaving an amount field (negative -> 0)
     void Preencher(TFormaValor forma);               // fill button: what the other four leave due
     void Definir_Desconto(TMoeda desconto);          // typing a discount
+    // Choosing the bank account or the transfer type; without both the transfer
+    // amount is 0 and cannot be filled.
+    void Definir_Conta(int ordemConta, const QString& tipo);
     bool Conta_Habilitada() const { return Ordem_Conta_Bancaria > 0 && !Tipo_Conta.isEmpty(); }
+    // What "Confirmar" refuses before anything else: a discount below 0 or above what
+    // is due (MensagemDescontoMaior), a transfer amount without its account and type.
+    // `Campo` names the amount: "Desconto" or "Conta".
+    TResultadoFinanceiro Verificar_Valores() const;
 
     TMoeda Recebido() const { return Soma(); }
     TMoeda Falta() const;

@@ -44,6 +44,13 @@ QDate TCaixa::Hoje()
     return d.isValid() ? d : QDate::currentDate();
 }
 
+int TCaixa::Unidade_Do_Caixa(int pOrdem_Caixa, int senao)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT Ordem_Filial FROM KV_Caixas WHERE Ordem = :caixa"));
+    q.Param(QStringLiteral("caixa"), pOrdem_Caixa);
+    return q.Abrir() && !q.Nulo(QStringLiteral("Ordem_Filial")) ? q.Inteiro(QStringLiteral("Ordem_Filial")) : senao;
+}
+
 QString TCaixa::Sql_Saldo_Dinheiro()
 {
     // The window starts at the latest "ABR" of the date, inclusive. Entries of the same
@@ -250,10 +257,42 @@ QList<TItemCadastro> TCaixa::Carregar_Combos_Caixas(int pOrdem_Filial, bool Vazi
     return itens;
 }
 
-bool TCaixa::Cancelar_Conta(int pOrdem_Conta, int pOrdem_Usuario, const QString& pMotivo)
+namespace {
+
+QString Trava(int ordemConta) { return QStringLiteral("conta:") + QString::number(ordemConta); }
+
+void Recusar(TResultadoFinanceiro* recusa, const QString& mensagem)
+{
+    if (recusa)
+        *recusa = TResultadoFinanceiro::Recusa(mensagem);
+}
+
+} // namespace
+
+bool TCaixa::Cancelar_Conta(int pOrdem_Conta, int pOrdem_Usuario, const QString& pMotivo, TResultadoFinanceiro* recusa)
 {
     if (!Confirmou())
         return false;
+    Passo(QStringLiteral("Cancelar_Conta:travando"));
+    TTransacao transacao(FConexao);
+    // Decided on the account as it is now, under the lock settlement takes: a grid read
+    // before another desk settled it cannot cancel a settled account.
+    transacao.Travar(Trava(pOrdem_Conta));
+    TConsulta conta(FConexao, QStringLiteral("SELECT Data_Pagamento, Cancelada_Data, Cancelada_Motivo"
+                                             " FROM KV_Financeiro_Contas WHERE Ordem = :conta"));
+    conta.Param(QStringLiteral("conta"), pOrdem_Conta);
+    QString mensagem;
+    if (!conta.Abrir())
+        mensagem = QStringLiteral("Conta não encontrada!");
+    else if (!conta.Nulo(QStringLiteral("Data_Pagamento")))
+        mensagem = QStringLiteral("Esta conta já foi baixada!");
+    else if (!conta.Nulo(QStringLiteral("Cancelada_Data")) || !conta.Texto(QStringLiteral("Cancelada_Motivo")).isEmpty())
+        mensagem = QStringLiteral("Esta conta já está cancelada!");
+    if (!mensagem.isEmpty()) {
+        transacao.Confirmar();
+        Recusar(recusa, mensagem);
+        return false;
+    }
     TConsulta(FConexao, QStringLiteral("UPDATE KV_Financeiro_Contas SET Cancelada_Data = %1,"
                                        " Cancelada_Ordem_Usuario = :usuario, Cancelada_Motivo = :motivo"
                                        " WHERE Ordem = :conta").arg(FConexao.Dialeto().AgoraServidor()))
@@ -261,6 +300,8 @@ bool TCaixa::Cancelar_Conta(int pOrdem_Conta, int pOrdem_Usuario, const QString&
         .Param(QStringLiteral("motivo"), TextoColuna(pMotivo, -1))
         .Param(QStringLiteral("conta"), pOrdem_Conta)
         .Executar();
+    Passo(QStringLiteral("Cancelar_Conta:cancelada"));
+    transacao.Confirmar();
     return true;
 }
 
@@ -276,14 +317,14 @@ bool TCaixa::Estornar_Conta_Cancelada(int pOrdem_Conta)
     return true;
 }
 
-bool TCaixa::Estoque_Baixa_Conta(int pOrdem_Conta)
+bool TCaixa::Estoque_Baixa_Conta(int pOrdem_Conta, TResultadoFinanceiro* recusa)
 {
     if (!Confirmou())
         return false;
     TTransacao transacao(FConexao);
     // Two workstations reversing the same account would otherwise both read the
     // settlement and write two reversing entries.
-    transacao.Travar(QStringLiteral("conta:") + QString::number(pOrdem_Conta));
+    transacao.Travar(Trava(pOrdem_Conta));
     TConsulta conta(FConexao, QStringLiteral(
         "SELECT Pagar_Receber, Ordem_Caixa_Pgamento, Valor_Dinheiro, Valor_Credito, Valor_Debito,"
         " Valor_Parcelado, Valor_Conta, Descricao, Descricao_Auto, Data_Pagamento FROM KV_Financeiro_Contas"
@@ -308,6 +349,18 @@ bool TCaixa::Estoque_Baixa_Conta(int pOrdem_Conta)
     valores.Debito = estorno("Valor_Debito");
     valores.Parcelado = estorno("Valor_Parcelado");
     valores.Banco = estorno("Valor_Conta");
+    // A deferred remainder settled meanwhile is money received on its own: deleting it
+    // would orphan its cash entry and credit. It is reversed first.
+    TConsulta filha(FConexao, QStringLiteral("SELECT Descricao, Data_Vencimento FROM KV_Financeiro_Contas"
+                                             " WHERE Ordem_Pai = :conta AND Data_Pagamento IS NOT NULL ORDER BY Ordem"));
+    filha.Param(QStringLiteral("conta"), pOrdem_Conta);
+    if (filha.Abrir()) {
+        transacao.Confirmar();
+        Recusar(recusa, QStringLiteral("Estorne primeiro a parcela \"%1\" (venc. %2), que já foi baixada!")
+                            .arg(filha.Texto(QStringLiteral("Descricao")),
+                                 filha.Data(QStringLiteral("Data_Vencimento")).toString(QStringLiteral("dd/MM/yyyy"))));
+        return false;
+    }
     const int caixa = conta.Inteiro(QStringLiteral("Ordem_Caixa_Pgamento"));
     const QString descricao = conta.Texto(QStringLiteral("Descricao"));
     const QString descricaoAuto = conta.Texto(QStringLiteral("Descricao_Auto"));

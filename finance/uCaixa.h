@@ -51,12 +51,21 @@ public:
     QList<TItemCadastro> Carregar_Combos_Caixas(int pOrdem_Filial, bool Vazio, int pNot_Ordem_Caixa = -1);
     // These three ask "Confirmar?" (title "Atenção!") through Dialogos(); false when
     // the answer is no (nothing written). No cash entry for the first two.
-    bool Cancelar_Conta(int pOrdem_Conta, int pOrdem_Usuario, const QString& pMotivo);
+    // Cancelling re-reads the account under its lock: one settled or cancelled
+    // meanwhile (another desk) is refused ("Esta conta já foi baixada!") with the
+    // reason in `recusa`, and nothing is written.
+    bool Cancelar_Conta(int pOrdem_Conta, int pOrdem_Usuario, const QString& pMotivo,
+                        TResultadoFinanceiro* recusa = nullptr);
     bool Estornar_Conta_Cancelada(int pOrdem_Conta);
     // Reverses a settlement: clears it, deletes the credits and deferred child
     // accounts it created and writes the opposite "DES" entry. False also when the
-    // account does not exist or is not settled (nothing written).
-    bool Estoque_Baixa_Conta(int pOrdem_Conta);
+    // account does not exist or is not settled (nothing written), and when a child
+    // account has been settled meanwhile: refused naming it ("Estorne primeiro a
+    // parcela ...") in `recusa`.
+    bool Estoque_Baixa_Conta(int pOrdem_Conta, TResultadoFinanceiro* recusa = nullptr);
+
+    // The unit that owns the register; `senao` when the register is unknown.
+    int Unidade_Do_Caixa(int pOrdem_Caixa, int senao);
 
     // Today's date on the server.
     QDate Hoje();

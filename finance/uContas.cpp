@@ -1,6 +1,7 @@
 #include "uContas.h"
 
 #include "uCaixa.h"
+#include "uRecebimentoBalcao.h"
 #include "uTextoFinanceiro.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uConsulta.h"
@@ -23,13 +24,9 @@ std::optional<int> Inteiro(const QString& texto, int minimo)
     return n;
 }
 
-// An optional amount field: empty is 0, anything else must be money.
-std::optional<TMoeda> Opcional(const QString& texto)
-{
-    if (texto.trimmed().isEmpty())
-        return TMoeda();
-    return TMoeda::DeTexto(texto);
-}
+// An amount field: empty is 0, anything else must be money in whole centavos, not
+// negative (the fields' one reader).
+std::optional<TMoeda> Opcional(const QString& texto) { return Ler_Valor(texto); }
 
 QVariant DataOuNulo(const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); }
 
@@ -140,15 +137,21 @@ TResultadoFinanceiro TContas::Verificar(const TLancamentoConta& l) const
     if (!l.Emissao.isValid())
         return Recusa("Date de Emissão não informada!", "MEdtEmissao");
     // Typed amounts are read by the one money reader; what it cannot read is refused.
-    const auto valor = TMoeda::DeTexto(l.Valor);
+    const auto valor = Opcional(l.Valor);
     if (!valor)
         return Recusa("Valor inválido!", "EdtLancamentoValor");
-    if (!Opcional(l.Desconto))
+    const auto desconto = Opcional(l.Desconto);
+    if (!desconto)
         return Recusa("Desconto inválido!", "EdtLancamentoDesconto");
-    if (!Opcional(l.Multa))
+    const auto multa = Opcional(l.Multa);
+    if (!multa)
         return Recusa("Multa inválida!", "EdtLancamentoMulta");
-    if (!Opcional(l.Juros))
+    const auto juros = Opcional(l.Juros);
+    if (!juros)
         return Recusa("Juros inválido!", "EdtLancamentoJuros");
+    // A discount takes off what is due, never more: it would turn into money owed back.
+    if (*desconto > *valor + *multa + *juros)
+        return Recusa(MensagemDescontoMaior, "EdtLancamentoDesconto");
     if (l.Ordem <= 0 && !Inteiro(l.Parcela_Total, 1))
         return Recusa("Parcela inválida!", "EdtParcelaTotal");
     if (!l.Nota.trimmed().isEmpty() && !Inteiro(l.Nota, 0))
@@ -162,7 +165,7 @@ TGravacaoConta TContas::Gravar(const TLancamentoConta& l)
     g.Resultado = Verificar(l);
     if (!g.Resultado)
         return g;
-    const TMoeda valor = *TMoeda::DeTexto(l.Valor);
+    const TMoeda valor = *Opcional(l.Valor);
     const QVariant nota = l.Nota.trimmed().isEmpty() ? QVariant() : QVariant(l.Nota.trimmed().toInt());
     QVariantMap comuns{
         {QStringLiteral("caixa"), l.Ordem_Caixa > 0 ? QVariant(l.Ordem_Caixa) : QVariant()},
@@ -188,6 +191,18 @@ TGravacaoConta TContas::Gravar(const TLancamentoConta& l)
         comuns[QStringLiteral("descricao")] = TextoColuna(l.Descricao, 50);
         comuns[QStringLiteral("vencimento")] = DataOuNulo(l.Parcelas.Vencimento);
         comuns[QStringLiteral("ordem")] = l.Ordem;
+        if (FGancho)
+            FGancho(QStringLiteral("Gravar:travando"));
+        TTransacao transacao(FConexao);
+        // Decided on the account as it is now, under the lock settlement takes: a form
+        // opened before another desk settled it cannot change a settled account.
+        transacao.Travar(QStringLiteral("conta:") + QString::number(l.Ordem));
+        const TConta atual = Ler_Conta(l.Ordem);
+        if (atual.Ordem <= 0 || atual.Baixada()) {
+            transacao.Confirmar();
+            g.Resultado = atual.Ordem <= 0 ? Recusa("Conta não encontrada!") : Recusa("Esta conta já foi baixada!");
+            return g;
+        }
         TConsulta(FConexao, QStringLiteral(
             "UPDATE KV_Financeiro_Contas SET Ordem_Caixa_Pgamento = :caixa, Ordem_Cli_For = :cli_for,"
             " Descricao = :descricao, Nota = :nota, Ordem_Categoria = :categoria, Valor_Base = :base,"
@@ -197,6 +212,7 @@ TGravacaoConta TContas::Gravar(const TLancamentoConta& l)
             " WHERE Ordem = :ordem").arg(FConexao.Dialeto().AgoraServidor()))
             .Params(comuns)
             .Executar();
+        transacao.Confirmar();
         g.Ordem = l.Ordem;
         g.Parcelas = 1;
         return g;
@@ -407,9 +423,9 @@ bool TContas::Cancelar(int ordem, const QString& motivo, TResultadoFinanceiro* r
         *recusa = r;
     if (!r)
         return false;
-    return FCaixa->Cancelar_Conta(ordem, FSessao.OrdemUsuario(), motivo.trimmed());
+    return FCaixa->Cancelar_Conta(ordem, FSessao.OrdemUsuario(), motivo.trimmed(), recusa);
 }
 
 bool TContas::Restaurar(int ordem) { return FCaixa->Estornar_Conta_Cancelada(ordem); }
 
-bool TContas::Estornar(int ordem) { return FCaixa->Estoque_Baixa_Conta(ordem); }
+bool TContas::Estornar(int ordem, TResultadoFinanceiro* recusa) { return FCaixa->Estoque_Baixa_Conta(ordem, recusa); }

@@ -149,7 +149,8 @@ public:
     // the field to focus; amounts that cannot be read are refused, never taken as 0.
     TResultadoFinanceiro Verificar(const TLancamentoConta& l) const;
     // New account: one row per instalment, "descrição - parc. P/N", all or none.
-    // Existing account (Ordem > 0): its fields, without the instalment suffix.
+    // Existing account (Ordem > 0): its fields, re-read under its lock first: one
+    // settled meanwhile is refused ("Esta conta já foi baixada!").
     TGravacaoConta Gravar(const TLancamentoConta& l);
 
     TConta Ler_Conta(int ordem);
@@ -169,8 +170,9 @@ public:
     // or not confirmed; the refusal's message in `recusa`.
     bool Cancelar(int ordem, const QString& motivo, TResultadoFinanceiro* recusa = nullptr);
     bool Restaurar(int ordem);
-    // Reverses a settlement (TCaixa::Estoque_Baixa_Conta): credits and child accounts go.
-    bool Estornar(int ordem);
+    // Reverses a settlement (TCaixa::Estoque_Baixa_Conta): credits and child accounts go;
+    // refused (reason in `recusa`) while a child account is settled.
+    bool Estornar(int ordem, TResultadoFinanceiro* recusa = nullptr);
 
     void DefinirGancho(std::function<void(const QString& passo)> gancho);
 

@@ -13,16 +13,16 @@
 
 TTeclaValor Filtrar_Tecla_Valor(const QString& textoAtual, QChar tecla)
 {
+    // Keys are refused, never turned into others: a "." stays a thousands mark and the
+    // reader decides what the whole text holds.
     TTeclaValor r;
-    if (tecla == QLatin1Char('.'))
-        tecla = QLatin1Char(',');
     if (tecla == QLatin1Char(',')) {
         if (textoAtual.contains(QLatin1Char(','))) {
             r.Bipe = true;
             return r;
         }
     } else if (!(tecla == QLatin1Char('\b') || tecla == QLatin1Char('+') || tecla == QLatin1Char('-')
-                 || (tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')))) {
+                 || tecla == QLatin1Char('.') || (tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')))) {
         return r;
     }
     r.Aceita = true;
@@ -32,13 +32,15 @@ TTeclaValor Filtrar_Tecla_Valor(const QString& textoAtual, QChar tecla)
 
 QString Filtrar_Texto_Valor(const QString& texto)
 {
-    QString saida;
-    for (QChar c : texto) {
-        if (c == QLatin1Char('\b'))
-            continue;
-        const TTeclaValor t = Filtrar_Tecla_Valor(saida, c);
-        if (t.Aceita)
-            saida += t.Caractere;
+    QString saida = texto;
+    saida.remove(QStringLiteral("R$"));
+    saida.remove(QLatin1Char(' '));
+    saida.remove(QChar(0x00A0));
+    QString aceito;
+    for (QChar c : saida) {
+        if (!Filtrar_Tecla_Valor(aceito, c).Aceita)
+            return texto;   // kept as pasted: the reader refuses it when the field is left
+        aceito += c;
     }
     return saida;
 }
@@ -48,9 +50,11 @@ std::optional<TMoeda> Ler_Valor(const QString& texto)
     if (texto.trimmed().isEmpty())
         return TMoeda();
     const std::optional<TMoeda> v = TMoeda::DeTexto(texto);
-    if (!v)
+    // A field holds whole centavos and no negative amount: "33,3333" and "-50" are
+    // refused, never rounded or stored (an account of 33,3333 could never be settled).
+    if (!v || *v < TMoeda() || v->ArredondarCentavos() != *v)
         return std::nullopt;
-    return v->ArredondarCentavos();
+    return v;
 }
 
 QString Formatar_Valor(TMoeda valor) { return valor.Formatar(false); }
@@ -109,7 +113,24 @@ void TRecebimento::Definir(TFormaValor forma, TMoeda valor)
 
 void TRecebimento::Preencher(TFormaValor forma)
 {
+    // The transfer amount counts only with an account and a type: so does its fill button.
+    if (forma == TFormaValor::Conta && !Conta_Habilitada())
+        return;
     Definir(forma, Receber - (Soma() - Valor(forma)));
+}
+
+void TRecebimento::Definir_Conta(int ordemConta)
+{
+    Ordem_Conta = ordemConta;
+    if (!Conta_Habilitada())
+        Conta = TMoeda();
+}
+
+void TRecebimento::Definir_Tipo_Conta(const QString& tipo)
+{
+    Tipo_Conta = tipo;
+    if (!Conta_Habilitada())
+        Conta = TMoeda();
 }
 
 void TRecebimento::Limpar(TFormaValor forma) { Definir(forma, TMoeda()); }
@@ -143,6 +164,11 @@ TResultadoFinanceiro TRecebimento::Verificar_Confirmacao(int ordemCaixa, const Q
 {
     if (ordemCaixa <= 0)
         return TResultadoFinanceiro::Recusa(QStringLiteral("Informe o caixa!"));
+    if (Desconto < TMoeda() || Desconto > Valor_Base)
+        return TResultadoFinanceiro::Recusa(QString::fromUtf8(MensagemDescontoMaior));
+    if (Conta > TMoeda() && !Conta_Habilitada())
+        return TResultadoFinanceiro::Recusa(QStringLiteral("Informe a conta e o tipo da transferência!"),
+                                             QStringLiteral("CBoxReceberConta"));
     // Nothing received at all is accepted.
     if (Recebido > TMoeda() && Recebido < Receber)
         return TResultadoFinanceiro::Recusa(QStringLiteral("Recebimento insuficiente!"));
@@ -260,6 +286,15 @@ TLancamentoRecebimento TRecebimentoBalcao::Lancar_Recebimento(const TRecebimento
         return r;
     }
 
+    // The panel may have been closed without "Confirmar": its rules still hold here.
+    if (recebimento.Conta > TMoeda() && !recebimento.Conta_Habilitada()) {
+        r.Resultado = TResultadoFinanceiro::Recusa(QStringLiteral("Informe a conta e o tipo da transferência!"));
+        return r;
+    }
+    if (recebimento.Desconto > recebimento.Valor_Base) {
+        r.Resultado = TResultadoFinanceiro::Recusa(QString::fromUtf8(MensagemDescontoMaior));
+        return r;
+    }
     const QString descricao = QStringLiteral("Atendimento do cliente ") + nomePaciente;
     const bool transferencia = recebimento.Conta > TMoeda();
     const bool parcelado = recebimento.Parcelado > TMoeda();

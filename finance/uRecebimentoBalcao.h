@@ -14,19 +14,22 @@ class TParametrosSQL;
 class TCaixa;
 
 // --- amount edits ---------------------------------------------------------------------
-// What a key typed into an amount edit becomes: digits, '+', '-', one decimal comma
-// ('.' turns into ','; a second comma is dropped with a beep) and backspace ('\b').
+// What a key typed into an amount edit becomes: digits, '+', '-', '.', one decimal
+// comma (a second comma is dropped with a beep) and backspace ('\b'). Keys are only
+// ever refused, never replaced by others.
 struct TTeclaValor {
     bool Aceita = false;
-    QChar Caractere;     // what to insert when accepted
+    QChar Caractere;     // what to insert when accepted (the key itself)
     bool Bipe = false;
 };
 // `textoAtual` is the edit's text without the selection the key replaces.
 TTeclaValor Filtrar_Tecla_Valor(const QString& textoAtual, QChar tecla);
-// The same filter over a whole text (pasting).
+// Pasted text: without "R$" and spaces when every other character passes the key
+// filter; otherwise as pasted, for the reader to refuse.
 QString Filtrar_Texto_Valor(const QString& texto);
-// An amount edit's text as money in whole centavos; empty is 0, unreadable is nullopt
-// (the screen says TMoeda::MensagemInvalido() and keeps what it had).
+// The reader of every amount field: TMoeda::DeTexto, and then only whole centavos and
+// no negative amount. Empty is 0; anything else is nullopt (the screen says
+// TMoeda::MensagemInvalido() and keeps what it had).
 std::optional<TMoeda> Ler_Valor(const QString& texto);
 // "0,00": two decimals, decimal comma, no thousands separator.
 QString Formatar_Valor(TMoeda valor);
@@ -80,8 +83,9 @@ struct TRecebimento : TValoresForma {
     void Definir(TFormaValor forma, TMoeda valor);   // leaving an amount edit
     void Preencher(TFormaValor forma);               // fill button: what the other four leave due
     void Limpar(TFormaValor forma);                  // "Limpar"
-    void Definir_Conta(int ordemConta) { Ordem_Conta = ordemConta; }
-    void Definir_Tipo_Conta(const QString& tipo) { Tipo_Conta = tipo; }
+    // Without both an account and a type the transfer amount is 0.
+    void Definir_Conta(int ordemConta);
+    void Definir_Tipo_Conta(const QString& tipo);
     // The transfer amount is enabled only with an account and a type.
     bool Conta_Habilitada() const { return Ordem_Conta > 0 && !Tipo_Conta.isEmpty(); }
 

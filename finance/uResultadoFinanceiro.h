@@ -19,6 +19,9 @@ struct TResultadoFinanceiro {
     explicit operator bool() const { return Ok; }
 };
 
+// A discount larger than what is due is refused with this, wherever it is typed.
+inline const char* const MensagemDescontoMaior = "O desconto não pode ser maior que o valor devido!";
+
 // The five amounts of one cash entry or one settlement, signed by the caller.
 struct TValoresCaixa {
     TMoeda Dinheiro;

@@ -33,13 +33,22 @@ void TArmazemRelatorios::Preparar(const QDateTime& compilada)
     t.Travar(QStringLiteral("relatorios:padrao"));
     for (const QString& nome : {PastaPrincipal, PastaRelatorios, PastaAtendimento}) {
         const int pasta = Criar_Pasta_RB(0, nome);
-        TConsulta q(FConexao, QStringLiteral("SELECT COUNT(*) FROM rb_item WHERE folder_id = :p"));
-        q.Param(QStringLiteral("p"), pasta).Abrir();
-        if (q.Valor(0).toInt() > 0)
-            continue;
-        // Only a folder without any template gets the defaults: a user's are never replaced.
-        for (const TModeloPadrao& m : ModelosPadrao(nome))
-            Inserir(pasta, m.Nome, m.Modelo.ParaBytes());
+        // A default the folder has no template of that name for (a new one) is added; a
+        // stored default exactly as an earlier version wrote it (never edited) is brought
+        // up to date. Anything a user wrote or changed is left as it is.
+        for (const TModeloPadrao& m : ModelosPadrao(nome)) {
+            TConsulta q(FConexao, QStringLiteral("SELECT item_id, template FROM rb_item"
+                                                 " WHERE folder_id = :p AND item_name = :n ORDER BY item_id"));
+            q.Param(QStringLiteral("p"), pasta).Param(QStringLiteral("n"), m.Nome);
+            const QByteArray novo = m.Modelo.ParaBytes();
+            if (!q.Abrir()) {
+                Inserir(pasta, m.Nome, novo);
+                continue;
+            }
+            const QByteArray guardado = q.Valor(QStringLiteral("template")).toByteArray();
+            if (guardado != novo && ModeloPadraoAnterior(m.Nome, guardado))
+                Gravar(q.Inteiro(QStringLiteral("item_id")), novo);
+        }
     }
     t.Confirmar();
 }

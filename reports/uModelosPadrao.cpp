@@ -2,6 +2,9 @@
 
 #include "uArmazemRelatorios.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+
 namespace {
 
 using P = TParametroRelatorio;
@@ -69,10 +72,19 @@ QString Linha(const QList<TColuna>& colunas, bool titulo, double pt = 8.5)
     return html;
 }
 
-QString CabecalhoLista(const QString& titulo, const QString& subtitulo, const QList<TColuna>& colunas)
+// The unit a list covers: the session's unit, or every unit when it has none. A list
+// filtered by unit names it from this source; the others cover the whole clinic.
+const QString FonteUnidadeLista = QStringLiteral("Unidade_Lista");
+const char* SqlUnidadeLista = R"(SELECT COALESCE((SELECT Nome FROM KV_Unidades_Atendimento
+  WHERE Ordem = :Ordem_Unidade_Usuario), 'Todas as unidades') AS Nome)";
+const QString UnidadeDaLista = QStringLiteral("[Unidade_Lista.Nome]");
+const QString TodasAsUnidades = QStringLiteral("Todas as unidades");
+
+QString CabecalhoLista(const QString& titulo, const QString& subtitulo, const QList<TColuna>& colunas,
+                       const QString& unidade = TodasAsUnidades)
 {
     return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"68%\">")
-        + Par(Span(QStringLiteral("[:Nome_Unidade]"), 9, true, QStringLiteral("#555555")))
+        + Par(Span(unidade, 9, true, QStringLiteral("#555555")))
         + Par(Span(titulo, 14, true, Azul))
         + Par(Span(subtitulo, 9, false, QStringLiteral("#333333")))
         + QStringLiteral("</td><td width=\"32%\" align=\"right\">")
@@ -370,40 +382,49 @@ TModeloRelatorio MovimentoCaixa()
     m.Parametros << Pergunta(QStringLiteral("Caixa"), QStringLiteral("inteiro"), QString(), QStringLiteral("Código do caixa (vazio: todos)"))
                  << Pergunta(QStringLiteral("Data_Inicial"), QStringLiteral("data"), QStringLiteral("inicio_mes"), QStringLiteral("Data inicial"))
                  << Pergunta(QStringLiteral("Data_Final"), QStringLiteral("data"), QStringLiteral("hoje"), QStringLiteral("Data final"));
-    m.Fontes = {{QStringLiteral("Movimento"), QStringLiteral(R"(SELECT M.Ordem, M.Data, DATA_DE(M.Data) AS Dia, M.Tipo_Movimento,
+    // Deferred amounts ("A prazo") are a promise, not money received: listed apart and
+    // left out of the totals and of the period's balance. Registers of the list's unit only.
+    m.Fontes = {{FonteUnidadeLista, QString::fromUtf8(SqlUnidadeLista)},
+                {QStringLiteral("Movimento"), QStringLiteral(R"(SELECT M.Ordem, M.Data, DATA_DE(M.Data) AS Dia, M.Tipo_Movimento,
   M.Descricao, K.Codigo AS Caixa, K.Nome AS Nome_Caixa,
   COALESCE(M.Dinheiro, 0) AS Dinheiro,
   COALESCE(M.Cartao_Debito, 0) + COALESCE(M.Cartao_Credito, 0) AS Cartao,
-  COALESCE(M.Parcelamento, 0) + COALESCE(M.Conta_Bancaria, 0) AS Outros,
+  COALESCE(M.Conta_Bancaria, 0) AS Outros,
+  COALESCE(M.Parcelamento, 0) AS Parcelado,
   COALESCE(M.Dinheiro, 0) + COALESCE(M.Cartao_Debito, 0) + COALESCE(M.Cartao_Credito, 0)
-    + COALESCE(M.Parcelamento, 0) + COALESCE(M.Conta_Bancaria, 0) AS Total
+    + COALESCE(M.Conta_Bancaria, 0) AS Total
 FROM KV_Financeiro_Caixa M
 INNER JOIN KV_Caixas K ON K.Ordem = M.Ordem_Caixa
 WHERE K.Codigo = COALESCE(:Caixa, K.Codigo)
+  AND (:Ordem_Unidade_Usuario = 0 OR K.Ordem_Filial = :Ordem_Unidade_Usuario)
   AND M.Data >= :Data_Inicial AND DATA_DE(M.Data) <= :Data_Final
 ORDER BY M.Data, M.Ordem)")}};
-    const QList<TColuna> colunas{{9, QStringLiteral("Hora"), QStringLiteral("[Movimento.Data|hora]"), QStringLiteral("center")},
-                                 {8, QStringLiteral("Caixa"), QStringLiteral("[Movimento.Caixa]"), QStringLiteral("center")},
-                                 {7, QStringLiteral("Tipo"), QStringLiteral("[Movimento.Tipo_Movimento]"), QStringLiteral("center")},
-                                 {32, QStringLiteral("Descrição"), QStringLiteral("[Movimento.Descricao]")},
-                                 {11, QStringLiteral("Dinheiro"), QStringLiteral("[Movimento.Dinheiro|valor]"), QStringLiteral("right")},
-                                 {11, QStringLiteral("Cartões"), QStringLiteral("[Movimento.Cartao|valor]"), QStringLiteral("right")},
-                                 {11, QStringLiteral("Outros"), QStringLiteral("[Movimento.Outros|valor]"), QStringLiteral("right")},
-                                 {11, QStringLiteral("Total"), QStringLiteral("[Movimento.Total|valor]"), QStringLiteral("right")}};
+    const QList<TColuna> colunas{{8, QStringLiteral("Hora"), QStringLiteral("[Movimento.Data|hora]"), QStringLiteral("center")},
+                                 {7, QStringLiteral("Caixa"), QStringLiteral("[Movimento.Caixa]"), QStringLiteral("center")},
+                                 {6, QStringLiteral("Tipo"), QStringLiteral("[Movimento.Tipo_Movimento]"), QStringLiteral("center")},
+                                 {29, QStringLiteral("Descrição"), QStringLiteral("[Movimento.Descricao]")},
+                                 {10, QStringLiteral("Dinheiro"), QStringLiteral("[Movimento.Dinheiro|valor]"), QStringLiteral("right")},
+                                 {10, QStringLiteral("Cartões"), QStringLiteral("[Movimento.Cartao|valor]"), QStringLiteral("right")},
+                                 {10, QStringLiteral("Transf."), QStringLiteral("[Movimento.Outros|valor]"), QStringLiteral("right")},
+                                 {10, QStringLiteral("Total"), QStringLiteral("[Movimento.Total|valor]"), QStringLiteral("right")},
+                                 {10, QStringLiteral("A prazo"), QStringLiteral("[Movimento.Parcelado|valor]"), QStringLiteral("right")}};
     m.CabecalhoPagina.Html = CabecalhoLista(QStringLiteral("Movimento de Caixa"),
                                             QStringLiteral("Período: <b>[:Data_Inicial|data]</b> a <b>[:Data_Final|data]</b> · Caixa: <b>[:Caixa]</b>"),
-                                            colunas);
+                                            colunas, UnidadeDaLista);
     m.FonteDetalhe = QStringLiteral("Movimento");
     m.Detalhe.Html = Linha(colunas, false, 8);
     m.CampoGrupo = QStringLiteral("Dia");
     m.CabecalhoGrupo.Html = Par(Span(QStringLiteral("[Movimento.Dia|data:dddd, dd/MM/yyyy]"), 9, true, Azul), QStringLiteral("left"), 5, 1);
     m.RodapeGrupo.Html = Par(Span(QStringLiteral("Total do dia ([Contagem(Movimento)] lançamentos): dinheiro [Soma(Movimento.Dinheiro)|moeda] · "
-                                                 "cartões [Soma(Movimento.Cartao)|moeda] · outros [Soma(Movimento.Outros)|moeda] · "
-                                                 "<b>total [Soma(Movimento.Total)|moeda]</b>"), 8), QStringLiteral("right"), 2, 4);
+                                                 "cartões [Soma(Movimento.Cartao)|moeda] · transferências [Soma(Movimento.Outros)|moeda] · "
+                                                 "<b>total [Soma(Movimento.Total)|moeda]</b> · a prazo [Soma(Movimento.Parcelado)|moeda]"), 8),
+                             QStringLiteral("right"), 2, 4);
     m.RodapeRelatorio.Html = QStringLiteral("<hr/>")
         + Par(Span(QStringLiteral("Total do período ([Contagem(Movimento)] lançamentos): dinheiro [Soma(Movimento.Dinheiro)|moeda] · "
-                                  "cartões [Soma(Movimento.Cartao)|moeda] · outros [Soma(Movimento.Outros)|moeda]"), 9), QStringLiteral("right"), 4, 0)
-        + Par(Span(QStringLiteral("Saldo do período: [Soma(Movimento.Total)|moeda]"), 11, true, Azul), QStringLiteral("right"), 2, 0);
+                                  "cartões [Soma(Movimento.Cartao)|moeda] · transferências [Soma(Movimento.Outros)|moeda]"), 9), QStringLiteral("right"), 4, 0)
+        + Par(Span(QStringLiteral("Saldo do período: [Soma(Movimento.Total)|moeda]"), 11, true, Azul), QStringLiteral("right"), 2, 0)
+        + Par(Span(QStringLiteral("A prazo (não recebido, fora do saldo): [Soma(Movimento.Parcelado)|moeda]"), 9, false,
+                   QStringLiteral("#555555")), QStringLiteral("right"), 2, 0);
     m.RodapePagina.Html = RodapeLista();
     return m;
 }
@@ -414,7 +435,8 @@ TModeloRelatorio ContasReceber()
     m.Parametros = ParametrosSessao();
     m.Parametros << Pergunta(QStringLiteral("Data_Inicial"), QStringLiteral("data"), QStringLiteral("inicio_mes"), QStringLiteral("Vencimento de"))
                  << Pergunta(QStringLiteral("Data_Final"), QStringLiteral("data"), QStringLiteral("fim_mes"), QStringLiteral("Vencimento até"));
-    m.Fontes = {{QStringLiteral("Contas"), QStringLiteral(R"(SELECT F.Ordem, DATA_DE(F.Data_Vencimento) AS Vencimento, F.Descricao,
+    m.Fontes = {{FonteUnidadeLista, QString::fromUtf8(SqlUnidadeLista)},
+                {QStringLiteral("Contas"), QStringLiteral(R"(SELECT F.Ordem, DATA_DE(F.Data_Vencimento) AS Vencimento, F.Descricao,
   CAST(COALESCE(F.Parcela_Numero, 1) AS VARCHAR(5)) || '/' || CAST(COALESCE(F.Parcela_Total, 1) AS VARCHAR(5)) AS Parcela,
   COALESCE(P.Nome, '') AS Cliente, DATA_DE(F.Data_Emissao) AS Emissao,
   CASE WHEN COALESCE(F.Prevista, 0) = 1 THEN 'Prevista' ELSE '' END AS Situacao,
@@ -422,6 +444,7 @@ TModeloRelatorio ContasReceber()
 FROM KV_Financeiro_Contas F
 LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = F.Ordem_Cli_For
 WHERE F.Pagar_Receber = 'R' AND F.Data_Pagamento IS NULL AND F.Cancelada_Motivo IS NULL
+  AND (:Ordem_Unidade_Usuario = 0 OR F.Ordem_Filial = :Ordem_Unidade_Usuario)
   AND DATA_DE(F.Data_Vencimento) BETWEEN :Data_Inicial AND :Data_Final
 ORDER BY F.Data_Vencimento, P.Nome, F.Ordem)")}};
     const QList<TColuna> colunas{{10, QStringLiteral("Emissão"), QStringLiteral("[Contas.Emissao|data]"), QStringLiteral("center")},
@@ -432,7 +455,7 @@ ORDER BY F.Data_Vencimento, P.Nome, F.Ordem)")}};
                                  {14, QStringLiteral("Valor"), QStringLiteral("[Contas.Valor|moeda]"), QStringLiteral("right")}};
     m.CabecalhoPagina.Html = CabecalhoLista(QStringLiteral("Contas a Receber por Vencimento"),
                                             QStringLiteral("Vencimentos de <b>[:Data_Inicial|data]</b> a <b>[:Data_Final|data]</b> · contas em aberto"),
-                                            colunas);
+                                            colunas, UnidadeDaLista);
     m.FonteDetalhe = QStringLiteral("Contas");
     m.Detalhe.Html = Linha(colunas, false);
     m.CampoGrupo = QStringLiteral("Vencimento");
@@ -519,14 +542,15 @@ TModeloRelatorio AcessosProntuario()
     m.Parametros << P{QStringLiteral("Ordem_Paciente"), QStringLiteral("inteiro"), QStringLiteral("-1")}
                  << Pergunta(QStringLiteral("Data_Inicial"), QStringLiteral("data"), QStringLiteral("inicio_mes"), QStringLiteral("Data inicial"))
                  << Pergunta(QStringLiteral("Data_Final"), QStringLiteral("data"), QStringLiteral("hoje"), QStringLiteral("Data final"));
+    // Grouped by the patient's code: two patients of the same name are two groups.
     m.Fontes = {{QStringLiteral("Acessos"), QStringLiteral(R"(SELECT L.Data_Hora, COALESCE(U.Nome, '') AS Usuario, COALESCE(L.Estacao, '') AS Estacao,
-  COALESCE(P.Nome, '') AS Paciente, L.Acao, L.Tela
+  COALESCE(P.Codigo, 0) AS Codigo, COALESCE(P.Nome, '') AS Paciente, L.Acao, L.Tela
 FROM KV_Log_Acesso L
 LEFT JOIN KV_Clinica_Usuario U ON U.Ordem = L.Ordem_Usuario
 LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = L.Ordem_Paciente
 WHERE (:Ordem_Paciente = -1 OR L.Ordem_Paciente = :Ordem_Paciente)
   AND DATA_DE(L.Data_Hora) BETWEEN :Data_Inicial AND :Data_Final
-ORDER BY P.Nome, L.Data_Hora, L.Ordem)")}};
+ORDER BY P.Nome, P.Codigo, L.Data_Hora, L.Ordem)")}};
     const QList<TColuna> colunas{{17, QStringLiteral("Data/Hora"), QStringLiteral("[Acessos.Data_Hora|datahora]"), QStringLiteral("center")},
                                  {25, QStringLiteral("Usuário"), QStringLiteral("[Acessos.Usuario]")},
                                  {16, QStringLiteral("Estação"), QStringLiteral("[Acessos.Estacao]")},
@@ -536,10 +560,84 @@ ORDER BY P.Nome, L.Data_Hora, L.Ordem)")}};
                                             QStringLiteral("Período: <b>[:Data_Inicial|data]</b> a <b>[:Data_Final|data]</b>"), colunas);
     m.FonteDetalhe = QStringLiteral("Acessos");
     m.Detalhe.Html = Linha(colunas, false);
-    m.CampoGrupo = QStringLiteral("Paciente");
-    m.CabecalhoGrupo.Html = Par(Span(QStringLiteral("Paciente: [Acessos.Paciente]"), 10, true, Azul), QStringLiteral("left"), 6, 1);
+    m.CampoGrupo = QStringLiteral("Codigo");
+    m.CabecalhoGrupo.Html = Par(Span(QStringLiteral("Paciente: [Acessos.Codigo] - [Acessos.Paciente]"), 10, true, Azul),
+                                QStringLiteral("left"), 6, 1);
     m.RodapeRelatorio.Html = Par(Span(QStringLiteral("[Contagem(Acessos)] acessos"), 10, true, Azul), QStringLiteral("right"), 6, 0);
     m.RodapePagina.Html = RodapeLista();
+    return m;
+}
+
+// What a settled account received (or paid) and how: printed by the accounts screens
+// after "Baixar" and from "Detalhar".
+TModeloRelatorio ReciboBaixa()
+{
+    TModeloRelatorio m;
+    m.Nome = QStringLiteral("Recibo de Baixa");
+    m.MargensMm = QMarginsF(20, 15, 20, 15);
+    m.TamanhoFonte = 10;
+    m.Parametros = {{QStringLiteral("Ordem_Conta"), QStringLiteral("inteiro"), QString(), QStringLiteral("Conta (Ordem)")},
+                    {QStringLiteral("Nome_Usuario"), QStringLiteral("texto")}};
+    m.Fontes = {{QStringLiteral("Clinica"), QString::fromUtf8(SqlClinica)},
+                {QStringLiteral("Conta"), QStringLiteral(R"(SELECT F.Ordem, F.Descricao, F.Data_Pagamento, F.Data_Vencimento,
+  CASE WHEN F.Pagar_Receber = 'P' THEN 'RECIBO DE PAGAMENTO' ELSE 'RECIBO' END AS Titulo,
+  CASE WHEN F.Pagar_Receber = 'P' THEN 'Pagamos a' ELSE 'Recebemos de' END AS Frase,
+  CASE WHEN F.Pagar_Receber = 'P' THEN COALESCE(FO.Nome, '') ELSE COALESCE(P.Nome, '') END AS Nome,
+  CASE WHEN F.Pagar_Receber = 'P' THEN COALESCE(FO.Codigo, 0) ELSE COALESCE(P.Codigo, 0) END AS Codigo,
+  COALESCE(UA.Nome, '') AS Unidade, COALESCE(UA.Fone, '') AS Fone, COALESCE(K.Nome, '') AS Caixa,
+  COALESCE(F.Valor_Base, 0) AS Valor_Base, COALESCE(F.Valor_Desconto, 0) AS Desconto,
+  COALESCE(F.Valor_Multa, 0) + COALESCE(F.Valor_Juros, 0) AS Acrescimos,
+  COALESCE(F.Valor_Base, 0) - COALESCE(F.Valor_Desconto, 0) + COALESCE(F.Valor_Multa, 0) + COALESCE(F.Valor_Juros, 0) AS Devido,
+  COALESCE(F.Valor_Dinheiro, 0) AS Dinheiro, COALESCE(F.Valor_Debito, 0) AS Debito,
+  COALESCE(F.Valor_Credito, 0) AS Credito, COALESCE(F.Valor_Conta, 0) AS Transferencia,
+  COALESCE(CB.Nome, '') AS Conta_Bancaria, COALESCE(F.Tipo_Transf_Conta_Padrao, '') AS Tipo_Transf,
+  COALESCE(F.Valor_Parcelado, 0) AS Parcelado, F.Valor_Parcelado_Vencimento AS Parcelado_Vencimento,
+  COALESCE(F.Valor_Dinheiro, 0) + COALESCE(F.Valor_Debito, 0) + COALESCE(F.Valor_Credito, 0)
+    + COALESCE(F.Valor_Conta, 0) AS Recebido
+FROM KV_Financeiro_Contas F
+LEFT JOIN KV_Clinica_Paciente P ON P.Ordem = F.Ordem_Cli_For
+LEFT JOIN KV_Clinica_Fornecedor FO ON FO.Ordem = F.Ordem_Cli_For
+LEFT JOIN KV_Unidades_Atendimento UA ON UA.Ordem = F.Ordem_Filial
+LEFT JOIN KV_Caixas K ON K.Ordem = F.Ordem_Caixa_Pgamento
+LEFT JOIN KV_Contas_Bancarias CB ON CB.Ordem = F.Ordem_Conta_Bancaria
+WHERE F.Ordem = :Ordem_Conta AND F.Data_Pagamento IS NOT NULL)")}};
+    auto linha = [](const QString& rotulo, const QString& valor) {
+        return QStringLiteral("<tr><td width=\"55%\">") + Span(rotulo, 9.5) + QStringLiteral("</td><td width=\"45%\" align=\"right\">")
+            + Span(valor, 10, true) + QStringLiteral("</td></tr>");
+    };
+    const QString tabela = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"1\" "
+                                          "style=\"border-collapse:collapse; border-color:#9aa9bb;\">");
+    m.FonteDetalhe = QStringLiteral("Conta");
+    m.Detalhe.Html = Par(QStringLiteral("[Imagem:Clinica.Imagem_Login|40x20]"), QStringLiteral("center"))
+        + Par(Span(QStringLiteral("[Conta.Unidade|maiusculas]"), 14, true, Azul), QStringLiteral("center"))
+        + Par(Span(QStringLiteral("Telefone: [Conta.Fone]"), 8.5, false, QStringLiteral("#444444")), QStringLiteral("center"))
+        + QStringLiteral("<hr/>")
+        + Par(Span(QStringLiteral("[Conta.Titulo] Nº [Conta.Ordem]"), 13, true, QStringLiteral("#222222")), QStringLiteral("center"), 6, 8)
+        + Par(Span(QStringLiteral("[Conta.Frase] <b>[Conta.Nome]</b> (código [Conta.Codigo]) a importância de "
+                                  "<b>[Conta.Recebido|moeda]</b> referente a [Conta.Descricao], com vencimento em "
+                                  "[Conta.Data_Vencimento|data]."), 10.5), QStringLiteral("left"), 0, 8)
+        + tabela
+        + linha(QStringLiteral("Valor"), QStringLiteral("[Conta.Valor_Base|moeda]"))
+        + linha(QStringLiteral("Desconto"), QStringLiteral("[Conta.Desconto|moeda]"))
+        + linha(QStringLiteral("Multa e juros"), QStringLiteral("[Conta.Acrescimos|moeda]"))
+        + linha(QStringLiteral("<b>Valor devido</b>"), QStringLiteral("[Conta.Devido|moeda]"))
+        + QStringLiteral("</table>")
+        + Par(Span(QStringLiteral("Forma de pagamento"), 10, true, Azul), QStringLiteral("left"), 8, 2)
+        + tabela
+        + linha(QStringLiteral("Dinheiro"), QStringLiteral("[Conta.Dinheiro|moeda]"))
+        + linha(QStringLiteral("Cartão de débito"), QStringLiteral("[Conta.Debito|moeda]"))
+        + linha(QStringLiteral("Cartão de crédito"), QStringLiteral("[Conta.Credito|moeda]"))
+        + linha(QStringLiteral("Transferência [Conta.Tipo_Transf] [Conta.Conta_Bancaria]"), QStringLiteral("[Conta.Transferencia|moeda]"))
+        + linha(QStringLiteral("<b>Total pago agora</b>"), QStringLiteral("[Conta.Recebido|moeda]"))
+        + linha(QStringLiteral("A prazo (vencimento [Conta.Parcelado_Vencimento|data]), não incluído acima"),
+                QStringLiteral("[Conta.Parcelado|moeda]"))
+        + QStringLiteral("</table>")
+        + Par(Span(QStringLiteral("Baixada em [Conta.Data_Pagamento|datahora] · caixa [Conta.Caixa]"), 9, false,
+                   QStringLiteral("#444444")), QStringLiteral("left"), 8, 28)
+        + Par(QStringLiteral("_______________________________________"), QStringLiteral("center"))
+        + Par(Span(QStringLiteral("[:Nome_Usuario]"), 9), QStringLiteral("center"))
+        + Par(Span(QStringLiteral("Emitido em [Data_Atual] às [Hora_Atual]"), 7.5, false, QStringLiteral("#777777")),
+              QStringLiteral("center"), 10, 0);
     return m;
 }
 
@@ -562,6 +660,17 @@ QList<TModeloPadrao> ModelosPadrao(const QString& pasta)
         add(ConsultasPorProfissional());
         add(Aniversariantes());
         add(AcessosProntuario());
+        add(ReciboBaixa());
     }
     return l;
+}
+
+bool ModeloPadraoAnterior(const QString& nome, const QByteArray& modelo)
+{
+    // SHA-256 of the defaults earlier versions wrote, by name. A default changed in a
+    // new version adds the hash of the bytes it replaces here.
+    static const QHash<QString, QStringList> anteriores{
+    };
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(modelo, QCryptographicHash::Sha256).toHex());
+    return anteriores.value(nome).contains(hash);
 }

@@ -265,7 +265,11 @@ void TF_Atendimento::MontarReceber()
         const QVariant d = CBoxReceberConta->currentData();
         FRecebimento.Definir_Conta(d.isValid() ? qMax(0, d.toInt()) : 0);
         FRecebimento.Definir_Tipo_Conta(CBoxReceberTipoTransf->currentText());
+        // The amount and its fill button follow the account and the type together.
         EdtReceberConta->setEnabled(FRecebimento.Conta_Habilitada());
+        if (auto* b = PnlReceber->findChild<QToolButton*>(QStringLiteral("BtnPreencherConta")))
+            b->setEnabled(EdtReceberConta->isEnabled());
+        Calcular_Valores();
     };
     connect(CBoxReceberConta, &QComboBox::currentIndexChanged, this, contaMudou);
     connect(CBoxReceberTipoTransf, &QComboBox::currentIndexChanged, this, contaMudou);
@@ -372,6 +376,8 @@ void TF_Atendimento::PnlBotaoReceberClick()
             CBoxReceberTipoTransf->setCurrentIndex(0);
         }
         EdtReceberConta->setEnabled(false);
+        if (auto* b = PnlReceber->findChild<QToolButton*>(QStringLiteral("BtnPreencherConta")))
+            b->setEnabled(false);
     }
     LblAReceber->setText(Formatar_Valor(FRecebimento.Receber));
     Calcular_Valores();
@@ -438,8 +444,9 @@ void TF_Atendimento::AbrirDesconto()
 void TF_Atendimento::ConfirmarDesconto()
 {
     const std::optional<TMoeda> desconto = Ler_Valor(EdtDesconto->text());
-    if (!desconto) {
-        Dialogos().Aviso(TMoeda::MensagemInvalido());
+    if (!desconto || *desconto > FRecebimento.Valor_Base) {
+        // A discount never turns into a credit: at most the whole value.
+        Dialogos().Aviso(desconto ? QString::fromUtf8(MensagemDescontoMaior) : TMoeda::MensagemInvalido());
         EdtDesconto->setFocus();
         return;
     }

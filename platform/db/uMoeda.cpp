@@ -1,6 +1,7 @@
 #include "uMoeda.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -37,6 +38,27 @@ std::optional<TMoeda> Ler(QString s, QChar ponto)
     return TMoeda::DeBruto(negativo ? -bruto : bruto);
 }
 
+// Thousands marks only where they separate groups of three digits of the whole part:
+// "1.250" and "12.345.678,9", never "1250.50" (read as 125050 it would store something
+// else than was meant) nor a mark after the decimal comma.
+bool MilharesNoLugar(const QString& s)
+{
+    if (!s.contains(QLatin1Char('.')))
+        return true;
+    QString inteira = s.section(QLatin1Char(','), 0, 0);
+    if (s.section(QLatin1Char(','), 1).contains(QLatin1Char('.')))
+        return false;
+    if (inteira.startsWith(QLatin1Char('-')) || inteira.startsWith(QLatin1Char('+')))
+        inteira.remove(0, 1);
+    const QStringList grupos = inteira.split(QLatin1Char('.'));
+    if (grupos.first().isEmpty() || grupos.first().size() > 3)
+        return false;
+    for (qsizetype i = 1; i < grupos.size(); ++i)
+        if (grupos.at(i).size() != 3)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
@@ -45,6 +67,8 @@ std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
     s.remove(QStringLiteral("R$"));
     s.remove(QLatin1Char(' '));
     s.remove(QChar(0x00A0));
+    if (!MilharesNoLugar(s))
+        return std::nullopt;
     s.remove(QLatin1Char('.'));
     return Ler(s, QLatin1Char(','));
 }

@@ -48,7 +48,8 @@ private slots:
         tela.Buscar();
         QCOMPARE(tela.GrdAcessos->rowCount(), 1);
         QCOMPARE(tela.GrdAcessos->item(0, 2)->text(), QStringLiteral("RECEPCAO-2"));
-        QCOMPARE(tela.GrdAcessos->item(0, 3)->text(), QStringLiteral("ANA LIMA"));
+        QCOMPARE(tela.GrdAcessos->item(0, 3)->text(), QStringLiteral("7"));
+        QCOMPARE(tela.GrdAcessos->item(0, 4)->text(), QStringLiteral("ANA LIMA"));
 
         QStringList colunas;
         int linhas = 0;

@@ -16,7 +16,12 @@ private slots:
         QTest::newRow("ponto-e-milhar") << "1.250" << true << 12500000LL;
         QTest::newRow("pontos-de-milhoes") << "12.345.678" << true << 123456780000LL;
         QTest::newRow("pre-preenchido-sem-centavos") << "1.500" << true << 15000000LL;
-        QTest::newRow("ponto-nao-e-decimal") << "1250.50" << true << 1250500000LL;
+        // A "." that separates no thousands is refused, never read as something else.
+        QTest::newRow("ponto-nao-e-decimal") << "1250.50" << false << 0LL;
+        QTest::newRow("grupo-curto") << "1.50" << false << 0LL;
+        QTest::newRow("ponto-depois-da-virgula") << "1,000.00" << false << 0LL;
+        QTest::newRow("grupo-longo") << "1.2500,00" << false << 0LL;
+        QTest::newRow("milhar-negativo") << "-1.000,5" << true << -10005000LL;
         QTest::newRow("negativo") << "-3" << true << -30000LL;
         QTest::newRow("positivo") << "+2,5" << true << 25000LL;
         QTest::newRow("simbolo") << "R$ 10,00" << true << 100000LL;
