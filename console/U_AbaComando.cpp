@@ -1,5 +1,6 @@
 #include "U_AbaComando.h"
 
+#include "uColunasConsole.h"
 #include "uEdicaoResultado.h"
 #include "uExportacao.h"
 #include "uRealceSql.h"
@@ -25,6 +26,7 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
@@ -37,6 +39,7 @@ TAbaComando::TAbaComando(int numero, TSessaoConsole& sessao, QWidget* pai)
 {
     setObjectName(QStringLiteral("TabComando%1").arg(numero));
     AbrirArquivo = [](const QString& arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+    AbrirPlanilha = [](const QString& arquivo) { return Exportacao::AbrirPlanilha(arquivo); };
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
@@ -213,6 +216,7 @@ bool TAbaComando::Executar()
         e.Erro = erro.Mensagem();
     }
     if (e.Consulta) {
+        DefinirFormato(sql, *e.Consulta);
         FModelo->Carregar(std::move(e.Consulta));
         AjustarColunas();
     }
@@ -228,6 +232,21 @@ bool TAbaComando::Executar()
     return true;
 }
 
+void TAbaComando::DefinirFormato(const QString& sql, const QSqlQuery& consulta)
+{
+    QStringList colunas;
+    const QSqlRecord r = consulta.record();
+    for (int i = 0; i < r.count(); ++i)
+        colunas << r.fieldName(i);
+    FTipos = ColunasConsole::Tipos(sql, colunas);
+    if (!FTipos.contains(TTipoColunaConsole::Moeda) && !FTipos.contains(TTipoColunaConsole::DataHora))
+        return;
+    const TDialeto& dialeto = FSessao.DialetoDados();
+    FModelo->DefinirFormato([tipos = FTipos, &dialeto](int coluna, const QVariant& valor) {
+        return ColunasConsole::Texto(valor, tipos.value(coluna), dialeto);
+    });
+}
+
 void TAbaComando::PrepararEdicao()
 {
     QString motivo;
@@ -237,7 +256,7 @@ void TAbaComando::PrepararEdicao()
         return;
     }
     DBGrid->setToolTip(QStringLiteral("Para alteração use comando updade"));
-    FModelo->DefinirEdicao([this, e = *edicao](int linha, int coluna, const QVariant& valor, QString& erro) {
+    FModelo->DefinirEdicao([this, e = *edicao](int linha, int coluna, QVariant& valor, QString& erro) {
         try {
             e.Gravar(FModelo->Linha(linha), coluna, valor);
             return true;
@@ -265,6 +284,7 @@ void TAbaComando::Ordenar(int coluna)
         emit Status(QStringLiteral("Falha: ") + e.Erro);
         return;
     }
+    DefinirFormato(original, *e.Consulta);
     FModelo->Carregar(std::move(e.Consulta));
     AjustarColunas();
     FColunaOrdem = manter;
@@ -390,11 +410,19 @@ void TAbaComando::ExportarTexto()
 void TAbaComando::ExportarPlanilha()
 {
     const QString destino = Exportacao::ArquivoPlanilha(Raiz, FNumero);
+    // Money as numbers with a currency format, dates as dates, whatever the engine keeps.
+    const QList<TTipoColunaConsole> tipos = FTipos;
+    const TDialeto& dialeto = FSessao.DialetoDados();
+    const auto normalizar = [&](int coluna, const QVariant& v) { return ColunasConsole::Normalizar(v, tipos.value(coluna), dialeto); };
     const auto r = Exportar([&](TFonteLinhas& fonte, const std::function<bool(qlonglong)>& passo) {
-        return Exportacao::Planilha(fonte, destino, passo);
+        return Exportacao::Planilha(fonte, destino, passo, normalizar);
     });
-    if (r && r->Ok && AbrirArquivo)
-        AbrirArquivo(r->Arquivo);
+    if (!r || !r->Ok)
+        return;
+    // Nothing on this desktop opens spreadsheets: say where the file is.
+    if (!AbrirPlanilha || !AbrirPlanilha(r->Arquivo))
+        Dialogos().Aviso(QStringLiteral("Nenhum programa abriu a planilha. Arquivo gerado em => ")
+                         + QDir::toNativeSeparators(r->Arquivo));
 }
 
 void TAbaComando::GerarInserts(const QString& tabela)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uColunasConsole.h"
 #include "uExportacao.h"
 #include "uResultado.h"
 
@@ -49,6 +50,8 @@ public:
 
     // Called with the file written; opens it with the desktop's application unless replaced.
     std::function<void(const QString&)> AbrirArquivo;
+    // The same for a spreadsheet; false when no program opens it (the tab then says where it is).
+    std::function<bool(const QString&)> AbrirPlanilha;
     // Data root where exports go.
     QString Raiz;
 
@@ -68,6 +71,8 @@ private:
     std::optional<TResultadoExportacao> Exportar(
         const std::function<TResultadoExportacao(TFonteLinhas&, const std::function<bool(qlonglong)>&)>& exportar);
     void PrepararEdicao();
+    // Money and date-time columns of the result shown as the program shows them.
+    void DefinirFormato(const QString& sql, const QSqlQuery& consulta);
 
     int FNumero;
     TSessaoConsole& FSessao;
@@ -75,6 +80,7 @@ private:
     QString FUltimoSql;
     int FColunaOrdem = -1;
     bool FDescendente = false;
+    QList<TTipoColunaConsole> FTipos;
 
     QPlainTextEdit* MmComando = nullptr;
     QTableView* DBGrid = nullptr;

@@ -85,36 +85,61 @@ std::optional<TEdicaoResultado> TEdicaoResultado::Preparar(TSessaoConsole& sessa
     const QStringList chave = sessao.Dialeto().ChavePrimaria(sessao.Manutencao(), *sessao.Base(), real);
     if (chave.isEmpty())
         return falha(QStringLiteral("A tabela não tem chave primária."));
+    const TAnaliseSelect analise = ColunasConsole::Analisar(sql);
+    if (analise.Distinto)
+        return falha(QStringLiteral("Para alteração o comando não pode usar DISTINCT."));
+    const QStringList origens = ColunasConsole::OrigensEstritas(
+        analise, real, colunas, sessao.Dialeto().Colunas(sessao.Manutencao(), *sessao.Base(), real));
     TEdicaoResultado e;
     for (const QString& c : chave) {
+        // The key as stored: a result column that merely carries its name finds no row.
         int pos = -1;
-        for (int i = 0; i < colunas.size(); ++i)
-            if (colunas.at(i).compare(c, Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < origens.size(); ++i)
+            if (origens.at(i).compare(c, Qt::CaseInsensitive) == 0)
                 pos = i;
         if (pos < 0)
-            return falha(QStringLiteral("O resultado deve trazer a coluna ") + c + QStringLiteral("."));
+            return falha(QStringLiteral("O resultado deve trazer a coluna ") + c + QStringLiteral(" sem alteração."));
         e.FChave << pos;
     }
     e.FSessao = &sessao;
     e.FTabela = real;
     e.FColunas = colunas;
+    e.FOrigens = origens;
     return e;
 }
 
-void TEdicaoResultado::Gravar(const QVector<QVariant>& linha, int coluna, const QVariant& valor) const
+void TEdicaoResultado::Gravar(const QVector<QVariant>& linha, int coluna, QVariant& valor) const
 {
+    const QString origem = FOrigens.value(coluna);
+    if (origem.isEmpty())
+        throw TErroBanco(QStringLiteral("A coluna ") + FColunas.value(coluna)
+                         + QStringLiteral(" não é uma coluna da tabela sem alteração: use um comando UPDATE."));
     const TDialetoConsole& d = FSessao->Dialeto();
+    const TTipoColunaConsole tipo = ColunasConsole::TipoNoCatalogo(FTabela, origem);
+    QVariant gravar = valor;
+    if (tipo != TTipoColunaConsole::Outro && !valor.isNull()) {
+        // Typed as the grid shows it ("1.500,00", "10/01/2025"), stored as the program stores it.
+        const QString texto = valor.metaType().id() == QMetaType::QDateTime
+            ? valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            : valor.toString();
+        QString erro;
+        const auto lido = ColunasConsole::LerDigitado(texto, tipo, &erro);
+        if (!lido)
+            throw TErroBanco(erro);
+        gravar = FSessao->DialetoDados().ParaBanco(*lido);
+    }
     QStringList condicoes;
-    QVariantList valores{valor};
+    QVariantList valores{gravar};
     for (int pos : FChave) {
-        condicoes << TDialetoConsole::Citar(FColunas.at(pos)) + QStringLiteral(" = ?");
+        condicoes << TDialetoConsole::Citar(FOrigens.at(pos)) + QStringLiteral(" = ?");
         valores << linha.at(pos);
     }
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                            .arg(d.Tabela(*FSessao->Base(), FTabela), TDialetoConsole::Citar(FColunas.at(coluna)),
+                            .arg(d.Tabela(*FSessao->Base(), FTabela), TDialetoConsole::Citar(origem),
                                  condicoes.join(QStringLiteral(" AND ")));
     QSqlQuery q(FSessao->Manutencao());
     ExecutarPreparada(q, sql, valores);
     if (q.numRowsAffected() != 1)
         throw TErroBanco(QStringLiteral("Registro não encontrado para alteração."));
+    valor = gravar;
 }

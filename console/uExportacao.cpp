@@ -2,12 +2,16 @@
 
 #include "uResultado.h"
 #include "platform/db/uDialetoConsole.h"
+#include "platform/db/uMoeda.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -139,7 +143,21 @@ TResultadoExportacao Inserts(TFonteLinhas& fonte, const QString& arquivo, const 
     });
 }
 
-TResultadoExportacao Planilha(TFonteLinhas& fonte, const QString& arquivo, const TProgressoExportacao& progresso)
+bool AbrirPlanilha(const QString& arquivo)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // xdg-open starts even when nothing handles the type: ask for the handler first.
+    QProcess mime;
+    mime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                           QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+    if (!mime.waitForFinished(3000) || mime.exitCode() != 0 || mime.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+}
+
+TResultadoExportacao Planilha(TFonteLinhas& fonte, const QString& arquivo, const TProgressoExportacao& progresso,
+                              const TNormalizarValor& normalizar)
 {
     TResultadoExportacao r;
     r.Arquivo = arquivo;
@@ -166,6 +184,8 @@ TResultadoExportacao Planilha(TFonteLinhas& fonte, const QString& arquivo, const
     format_set_num_format(formatoData, "dd/mm/yyyy");
     lxw_format* formatoDataHora = workbook_add_format(livro);
     format_set_num_format(formatoDataHora, "dd/mm/yyyy hh:mm:ss");
+    lxw_format* formatoMoeda = workbook_add_format(livro);
+    format_set_num_format(formatoMoeda, "\"R$\" #,##0.00;-\"R$\" #,##0.00");
 
     const QStringList colunas = fonte.Colunas();
     QVector<int> larguras(colunas.size(), 8);
@@ -183,11 +203,19 @@ TResultadoExportacao Planilha(TFonteLinhas& fonte, const QString& arquivo, const
         }
         const lxw_row_t l = lxw_row_t(r.Linhas + 1);
         for (int c = 0; c < linha.size(); ++c) {
-            const QVariant& v = linha.at(c);
+            const QVariant v = normalizar ? normalizar(c, linha.at(c)) : linha.at(c);
             if (v.isNull())
                 continue;
             const lxw_col_t col = lxw_col_t(c);
             int tamanho = 10;
+            if (v.metaType() == QMetaType::fromType<TMoeda>()) {
+                const TMoeda m = v.value<TMoeda>();
+                worksheet_write_number(folha, l, col, m.ParaDouble(), formatoMoeda);
+                tamanho = int(m.Formatar().size()) + 3;
+                if (r.Linhas < 1000)
+                    larguras[c] = qMin(60, qMax(larguras[c], tamanho + 2));
+                continue;
+            }
             switch (v.metaType().id()) {
             case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
             case QMetaType::Double: case QMetaType::Float:

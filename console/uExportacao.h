@@ -88,9 +88,16 @@ TResultadoExportacao Texto(TFonteLinhas& fonte, const QString& arquivo, const QS
 TResultadoExportacao Inserts(TFonteLinhas& fonte, const QString& arquivo, const QString& tabelaCitada,
                              const TDialetoConsole& dialeto, const TProgressoExportacao& progresso = {});
 
-// An .xlsx workbook: titles in row 1, values from row 2, numbers as numbers, dates as
-// dates, column widths fitted to the first rows.
+// Turns a column's stored value into the program's form before it is written (money
+// as TMoeda, date-times as QDateTime).
+using TNormalizarValor = std::function<QVariant(int coluna, const QVariant& valor)>;
+
+// An .xlsx workbook: titles in row 1, values from row 2, numbers as numbers, money as
+// numbers with a currency format, dates as dates, column widths fitted to the first rows.
 TResultadoExportacao Planilha(TFonteLinhas& fonte, const QString& arquivo,
-                              const TProgressoExportacao& progresso = {});
+                              const TProgressoExportacao& progresso = {}, const TNormalizarValor& normalizar = {});
+
+// Opens a spreadsheet with the desktop's program for it; false when there is none.
+bool AbrirPlanilha(const QString& arquivo);
 
 } // namespace Exportacao

@@ -14,6 +14,7 @@ void TModeloResultado::Limpar()
     FTipos.clear();
     FLinhas.clear();
     FGravar = nullptr;
+    FFormatar = nullptr;
     FReiniciando = true;
     endResetModel();
     FReiniciando = false;
@@ -113,6 +114,14 @@ QString TModeloResultado::Texto(const QVariant& v)
     }
 }
 
+QString TModeloResultado::TextoCelula(int coluna, const QVariant& valor) const
+{
+    if (FFormatar)
+        if (const auto t = FFormatar(coluna, valor))
+            return *t;
+    return Texto(valor);
+}
+
 QVariant TModeloResultado::data(const QModelIndex& i, int papel) const
 {
     if (!i.isValid() || i.row() >= FLinhas.size() || i.column() >= FColunas.size())
@@ -120,9 +129,9 @@ QVariant TModeloResultado::data(const QModelIndex& i, int papel) const
     const QVariant& v = FLinhas.at(i.row()).at(i.column());
     switch (papel) {
     case Qt::DisplayRole:
-        return Texto(v);
+        return TextoCelula(i.column(), v);
     case Qt::EditRole:
-        return v.metaType().id() == QMetaType::QByteArray ? QVariant() : QVariant(Texto(v));
+        return v.metaType().id() == QMetaType::QByteArray ? QVariant() : QVariant(TextoCelula(i.column(), v));
     case Qt::ToolTipRole:
         return v.isNull() ? QStringLiteral("NULL") : QVariant();
     case Qt::TextAlignmentRole: {
@@ -170,7 +179,7 @@ bool TModeloResultado::setData(const QModelIndex& i, const QVariant& valor, int 
         return false;
     const QVariant antes = FLinhas.at(i.row()).at(i.column());
     QString texto = valor.toString();
-    if (texto == Texto(antes))
+    if (texto == TextoCelula(i.column(), antes))
         return false;
     // An emptied cell of a column that is not text becomes NULL.
     const int tipo = FTipos.value(i.column()).id();

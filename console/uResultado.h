@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The rows of a statement's result, read from its open forward-only query only as
 // the view asks for them (canFetchMore/fetchMore): a result of a million rows shows
@@ -33,10 +34,17 @@ public:
     // "N" or "N+" while rows remain unread.
     QString TextoTotal() const;
 
-    // Tab 4: a cell edit is handed to `gravar` (row, column, new value; false and the
-    // message when the database refused) and kept only when it was written.
-    using TGravar = std::function<bool(int, int, const QVariant&, QString&)>;
+    // Tab 4: a cell edit is handed to `gravar` (row, column, new value, which it turns
+    // into what was stored; false and the message when the database refused) and kept
+    // only when it was written.
+    using TGravar = std::function<bool(int, int, QVariant&, QString&)>;
     void DefinirEdicao(TGravar gravar) { FGravar = std::move(gravar); }
+    // How a column's values show when not as plain text (money, dates the engine keeps
+    // as numbers or text): the text, or nullopt for the plain one. Cleared by Limpar().
+    using TFormatar = std::function<std::optional<QString>(int coluna, const QVariant& valor)>;
+    void DefinirFormato(TFormatar formatar) { FFormatar = std::move(formatar); }
+    // The text a cell of that column shows.
+    QString TextoCelula(int coluna, const QVariant& valor) const;
     bool Editavel() const { return bool(FGravar); }
     QString UltimoErro() const { return FErro; }
 
@@ -65,6 +73,7 @@ private:
     QVector<QMetaType> FTipos;
     QVector<QVector<QVariant>> FLinhas;
     TGravar FGravar;
+    TFormatar FFormatar;
     QString FErro;
     bool FBuscando = false;
     bool FReiniciando = false;

@@ -26,6 +26,8 @@ public:
     // What the console shows as the server.
     QString NomeServidor() const;
     const TDialetoConsole& Dialeto() const { return *FDialeto; }
+    // The program's dialect of the same engine: how values are stored and read back.
+    const TDialeto& DialetoDados() const { return FServidor->Dialeto(); }
     const TConfigBanco& Config() const { return FConfig; }
 
     QList<TBaseConsole> Bases();

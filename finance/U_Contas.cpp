@@ -43,6 +43,12 @@ TF_Contas::TF_Contas(TContexto contexto, TTipoConta tipo, QWidget* parent)
     FCliFor = receber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     setWindowTitle(receber ? QStringLiteral("Contas à Receber/Recebidas") : QStringLiteral("Contas à Pagar/Pagas"));
     setObjectName(receber ? QStringLiteral("TF_Contas_ReceberRecebidas") : QStringLiteral("TF_Contas_PagarPagas"));
+    if (TF_Principal* principal = contexto.Principal)
+        ImprimirRecibo = [principal](int conta) {
+            if (principal->ImprimirRelatorio)
+                principal->ImprimirRelatorio(QStringLiteral("App_Quelvora_Relatorios"), QStringLiteral("Recibo de Baixa"),
+                                             {{QStringLiteral("Ordem_Conta"), conta}});
+        };
 
     auto* raiz = new QVBoxLayout(this);
     PgCtrlPrincipal = new QTabWidget(this);
@@ -434,6 +440,17 @@ void TF_Contas::Estornar()
     PnlDetalhar->hide();
     Pesquisar();
     Abas(true);
+}
+
+void TF_Contas::Recibo(int ordemConta)
+{
+    if (ordemConta <= 0)
+        return;
+    if (!ImprimirRecibo) {
+        Dialogos().Aviso(QStringLiteral("Impressão não disponível nesta versão."));
+        return;
+    }
+    ImprimirRecibo(ordemConta);
 }
 
 void TF_Contas::Cancelar()

@@ -37,6 +37,11 @@ public:
     bool MostrarVencimentos();  // "Vencimentos"
     void Calcular();            // "Calular"
     void SalvarParametros();
+    // The settlement receipt of an account (asked after "Baixar", and "Recibo" of the
+    // detail panel), printed through ImprimirRecibo.
+    void Recibo(int ordemConta);
+    // Prints the report store's "Recibo de Baixa" through the main window; tests replace it.
+    std::function<void(int ordemConta)> ImprimirRecibo;
     void CodigoCliForSaiu(bool pesquisa);
 
     // Pickers (the two screens open their own registries with their own Tag modes).
@@ -126,6 +131,7 @@ public:
     TPainelFlutuante* PnlDetalhar;   // PnlDetalharRec / PnlDetalharPag; "Tag": the account
     QLabel* LblDetalhe;
     QPushButton* BtnEstornar;
+    QPushButton* BtnRecibo;
     QPushButton* BtnFecharDetalhe;
     TPainelFlutuante* PnlMotivo;
     QPlainTextEdit* MmMotivo;

@@ -464,8 +464,11 @@ void TF_Contas::MontarPaineis()
     PnlBaixar->move(300, 90);
     connect(PnlBaixar, &TPnlBaixar::Fechado, this, [this] { Abas(true); });
     connect(PnlBaixar, &TPnlBaixar::Baixada, this, [this] {
+        const int conta = PnlBaixar->property("Tag").toInt();
         Pesquisar();
         Abas(true);
+        if (Dialogos().Pergunta(QStringLiteral("Imprimir recibo?"), QStringLiteral("Atenção!")))
+            Recibo(conta);
     });
 
     PnlDetalhar = new TPainelFlutuante(this);
@@ -484,6 +487,9 @@ void TF_Contas::MontarPaineis()
     BtnEstornar->setObjectName(QStringLiteral("BtnEstornar"));
     BtnFecharDetalhe = new QPushButton(QStringLiteral("Fechar"), PnlDetalhar);
     BtnFecharDetalhe->setObjectName(QStringLiteral("BtnFecharDetalhe"));
+    BtnRecibo = new QPushButton(QStringLiteral("Recibo"), PnlDetalhar);
+    BtnRecibo->setObjectName(QStringLiteral("BtnRecibo"));
+    bd->addWidget(BtnRecibo);
     bd->addStretch();
     bd->addWidget(BtnEstornar);
     bd->addWidget(BtnFecharDetalhe);
@@ -495,6 +501,7 @@ void TF_Contas::MontarPaineis()
         Abas(true);
     });
     connect(BtnEstornar, &QPushButton::clicked, this, [this] { Estornar(); });
+    connect(BtnRecibo, &QPushButton::clicked, this, [this] { Recibo(PnlDetalhar->property("Tag").toInt()); });
 
     PnlMotivo = new TPainelFlutuante(this);
     PnlMotivo->setObjectName(QStringLiteral("PnlMotivo"));

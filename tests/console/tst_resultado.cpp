@@ -95,7 +95,7 @@ private slots:
         QString motivo;
         auto edicao = TEdicaoResultado::Preparar(S(), sql, m.Colunas(), &motivo);
         QVERIFY2(edicao, qPrintable(motivo));
-        m.DefinirEdicao([&](int linha, int coluna, const QVariant& v, QString& erro) {
+        m.DefinirEdicao([&](int linha, int coluna, QVariant& v, QString& erro) {
             try {
                 edicao->Gravar(m.Linha(linha), coluna, v);
                 return true;
@@ -198,6 +198,53 @@ private slots:
             QVERIFY(!QFile::exists(destino));
             QVERIFY(!QFile::exists(destino + u".parcial"_qs));
         }
+    }
+
+    // The write-back finds its row by the table's key as stored: a result column that
+    // merely carries the key's name is no key, and the edit is refused.
+    void edicaoPelaChaveReal_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<bool>("preparada");
+        QTest::newRow("chave-somada") << "ordem + 1 AS ordem, nome" << false;
+        QTest::newRow("chave-constante") << "1 AS ordem, nome" << false;
+        QTest::newRow("chave-de-outra-coluna") << "valor AS ordem, nome" << false;
+        QTest::newRow("distinct") << "DISTINCT ordem, nome" << false;
+        QTest::newRow("chave-real") << "ordem, nome" << true;
+        QTest::newRow("chave-com-outro-nome") << "ordem AS id, nome" << true;
+        QTest::newRow("chave-qualificada") << "r.ordem, r.nome" << true;
+        QTest::newRow("estrela") << "*" << true;
+    }
+    void edicaoPelaChaveReal()
+    {
+        QFETCH(QString, lista);
+        QFETCH(bool, preparada);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 r WHERE ordem = 10").arg(lista, FTabela);
+        TModeloResultado m;
+        m.Carregar(Abrir(sql, 4));
+        QString motivo;
+        QCOMPARE(TEdicaoResultado::Preparar(S(), sql, m.Colunas(), &motivo).has_value(), preparada);
+        if (!preparada)
+            QVERIFY(!motivo.isEmpty());
+    }
+
+    // A cell is written only into the column it was read from; a computed one is refused.
+    void celulaNaSuaColuna()
+    {
+        const QString sql = QStringLiteral("SELECT ordem, valor AS nome, upper(nome) AS valor FROM %1 WHERE ordem = 10").arg(FTabela);
+        TModeloResultado m;
+        m.Carregar(Abrir(sql, 4));
+        QString motivo;
+        auto edicao = TEdicaoResultado::Preparar(S(), sql, m.Colunas(), &motivo);
+        QVERIFY2(edicao, qPrintable(motivo));
+        QVariant v = QStringLiteral("99");
+        edicao->Gravar(m.Linha(0), 1, v);
+        QVariant calculada = QStringLiteral("XX");
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, edicao->Gravar(m.Linha(0), 2, calculada));
+        QSqlQuery q(S().Manutencao());
+        QVERIFY(q.exec(QStringLiteral("SELECT nome, valor FROM %1 WHERE ordem = 10").arg(FTabela)) && q.next());
+        QVERIFY(q.value(0).toString() != u"99" && q.value(0).toString() != u"XX");
+        QCOMPARE(q.value(1).toInt(), 99);
     }
 
     // An export of a result not read to the end reads the statement again on a

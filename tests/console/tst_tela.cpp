@@ -5,6 +5,8 @@
 #include "app/uParametrosSql.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "tests/support/uBancoTeste.h"
+#include "platform/db/uConsulta.h"
+#include "schema/uGerenciadorTabela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 // The console window as an administrator drives it.
@@ -273,6 +277,54 @@ private slots:
         QFile f(abertos.first());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readLine(), QByteArray("1|Ana\n"));
+    }
+
+    // Money and date-times show, are edited and are exported as the program has them,
+    // on both engines (not 10000000 for R$ 1.000,00, not ISO text).
+    void dinheiroEDatas()
+    {
+        TGerenciadorTabela(FBanco->Conexao()).CriarTabelas(QStringLiteral("KV_Principal"), QDateTime::currentDateTime());
+        TConsulta(FBanco->Conexao(), QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Descricao, Dinheiro, Data)"
+                                                    " VALUES (1, 1, 'Teste', :d, :data)"))
+            .Param(QStringLiteral("d"), QVariant::fromValue(TMoeda::DeInteiro(1000)))
+            .Param(QStringLiteral("data"), QDateTime(QDate(2025, 1, 10), QTime(14, 30)))
+            .Executar();
+        TAbaComando* aba = F->Aba(4);
+        aba->Memo()->setPlainText(QStringLiteral("SELECT Ordem, Dinheiro, Data, Descricao FROM KV_Financeiro_Caixa"));
+        QVERIFY(aba->Executar());
+        QAbstractItemModel* m = aba->Grade()->model();
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("1.000,00"));
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("10/01/2025 14:30:00"));
+        auto gravado = [&](const char* coluna) {
+            TConsulta q(FBanco->Conexao(), QStringLiteral("SELECT %1 FROM KV_Financeiro_Caixa").arg(QLatin1String(coluna)));
+            q.Abrir();
+            return q;
+        };
+        QVERIFY(m->setData(m->index(0, 1), QStringLiteral("1.500,00")));
+        QCOMPARE(gravado("Dinheiro").Moeda(QStringLiteral("Dinheiro")), TMoeda::DeInteiro(1500));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("1.500,00"));
+        QVERIFY(!m->setData(m->index(0, 1), QStringLiteral("1500.00")));   // not money as typed here: refused
+        QCOMPARE(gravado("Dinheiro").Moeda(QStringLiteral("Dinheiro")), TMoeda::DeInteiro(1500));
+        QVERIFY(m->setData(m->index(0, 2), QStringLiteral("11/02/2025")));
+        QCOMPARE(gravado("Data").Data(QStringLiteral("Data")), QDate(2025, 2, 11));
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("11/02/2025 00:00:00"));
+
+        // With no spreadsheet program the user is told where the file is.
+        aba->AbrirPlanilha = [](const QString&) { return false; };
+        aba->ExportarPlanilha();
+        const QString arquivo = FBanco->Raiz() + u"Planilha2.xlsx"_qs;
+        QCOMPARE(Dlg().Ultimo(), QStringLiteral("Nenhum programa abriu a planilha. Arquivo gerado em => ")
+                                     + QDir::toNativeSeparators(arquivo));
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip not installed: the sheet's cells are not read back");
+        QProcess p;
+        p.start(unzip, {QStringLiteral("-p"), arquivo, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString folha = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(folha.contains(QStringLiteral("<v>1500</v>")), qPrintable(folha));   // a number, not text
+        QVERIFY(!folha.contains(QStringLiteral("1.500")));
+        QVERIFY(!folha.contains(QStringLiteral("2025-02-11")));   // a date, not text
     }
 };
 

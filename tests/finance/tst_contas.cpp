@@ -5,6 +5,7 @@
 #include "uFixtureFinanceiro.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 #include <barrier>
@@ -171,6 +172,12 @@ private slots:
         QTest::newRow("desconto-ilegivel") << true << "desconto=dez" << "Desconto inválido!";
         QTest::newRow("multa-ilegivel") << false << "multa=1,,2" << "Multa inválida!";
         QTest::newRow("juros-ilegivel") << false << "juros=x" << "Juros inválido!";
+        // Whole centavos, nothing negative, a discount at most what is due.
+        QTest::newRow("valor-quatro-decimais") << false << "valor=33,3333" << "Valor inválido!";
+        QTest::newRow("valor-negativo") << true << "valor=-50" << "Valor inválido!";
+        QTest::newRow("valor-ponto-decimal") << false << "valor=1250.50" << "Valor inválido!";
+        QTest::newRow("desconto-negativo") << false << "desconto=-10" << "Desconto inválido!";
+        QTest::newRow("desconto-maior") << true << "desconto=150" << MensagemDescontoMaior;
         QTest::newRow("parcela-zero") << false << "parcela=0" << "Parcela inválida!";
         QTest::newRow("intervalo-fracionado") << false << "intervalo=2,5" << "O intervalo deve ser um número inteiro de dias!";
     }
@@ -416,6 +423,8 @@ private slots:
         QTest::newRow("sem-direito-pagar") << true << "sem-direito" << "Sem permissão de pagamento nesse caixa!";
         QTest::newRow("ja-baixada") << false << "baixada" << "Esta conta já foi baixada!";
         QTest::newRow("cancelada") << true << "cancelada" << "Esta conta está cancelada!";
+        QTest::newRow("transferencia-sem-conta") << false << "transferencia" << "Informe a conta e o tipo da transferência!";
+        QTest::newRow("desconto-maior-que-devido") << true << "desconto" << MensagemDescontoMaior;
     }
     void recusasDaBaixa()
     {
@@ -443,6 +452,16 @@ private slots:
         } else if (caso == u"cancelada") {
             F->Executar(QStringLiteral("UPDATE KV_Financeiro_Contas SET Cancelada_Motivo = 'Erro', Cancelada_Data = :d"),
                         {{QStringLiteral("d"), QDateTime::currentDateTime()}});
+        } else if (caso == u"transferencia") {
+            // The combo's empty item (-1) with a type: no account, so no transfer.
+            b.Painel.Definir(TFormaValor::Dinheiro, TMoeda());
+            b.Painel.Ordem_Conta_Bancaria = -1;
+            b.Painel.Tipo_Conta = QStringLiteral("Pix");
+            b.Painel.Conta = R("100");
+        } else if (caso == u"desconto") {
+            // 150 off 100 with 0 received would leave a "credit" of 50 nobody paid.
+            b.Painel.Definir(TFormaValor::Dinheiro, TMoeda());
+            b.Painel.Definir_Desconto(R("150"));
         }
         const QStringList antes = F->Retrato();
         const TResultadoFinanceiro r = TBaixaContas(F->C(), F->Sessao, tipo).Baixar(b);
@@ -536,6 +555,138 @@ private slots:
         QCOMPARE(respostas, (QStringList{QStringLiteral("Esta conta já foi baixada!"), QStringLiteral("ok")}));
         QCOMPARE(Entradas(QStringLiteral("REC")), 1);
         QCOMPARE(Coluna(QStringLiteral("Dinheiro"), QStringLiteral("REC")), R("100"));
+    }
+
+    // Desk B acts on the account while desk A is paused inside its settlement, holding
+    // the account's lock with its work not yet committed: B must wait and then see A's
+    // settlement. Deterministic: A stops at a step of the step hook, B runs until it
+    // reaches the lock (its own hook says so), and only then does A go on.
+    void outraMesaDecideSobreAContaAtual_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("baixar") << "baixar";
+        QTest::newRow("cancelar") << "cancelar";
+        QTest::newRow("alterar") << "alterar";
+    }
+    void outraMesaDecideSobreAContaAtual()
+    {
+        QFETCH(QString, acao);
+        TDialogosTesteEscopo dialogos;
+        dialogos->ResponderPergunta(true);   // B's "Confirmar?" of the cancellation
+        const int conta = NovaConta(TTipoConta::Receber);
+        TCaixa(F->C(), F->Sessao).Abrir_Caixa(FUnidade, FCaixa);
+        TBaixaConta b = Baixa(TTipoConta::Receber, conta);   // both desks read the open account
+        b.Painel.Definir(TFormaValor::Dinheiro, R("100"));
+        TLancamentoConta alteracao = Lancamento(TTipoConta::Receber, QStringLiteral("80"));
+        alteracao.Ordem = conta;
+
+        QSemaphore aPausada, aSegue, bNaTrava;
+        QString respostaA, respostaB;
+        std::unique_ptr<TConexao> conexaoA = F->C().Clonar(), conexaoB = F->C().Clonar();
+        TParametrosSQL sessaoA = F->Sessao, sessaoB = F->Sessao;
+        std::unique_ptr<QThread> a(QThread::create([&] {
+            TBaixaContas baixas(*conexaoA, sessaoA, TTipoConta::Receber);
+            baixas.DefinirGancho([&](const QString& p) {
+                if (p == u"Baixar:conta") {   // the account updated, not committed
+                    aPausada.release();
+                    aSegue.acquire();
+                }
+            });
+            const TResultadoFinanceiro r = baixas.Baixar(b);
+            respostaA = r ? QStringLiteral("ok") : r.Mensagem;
+        }));
+        std::unique_ptr<QThread> outra(QThread::create([&] {
+            auto naTrava = [&](const QString& p) {
+                if (p.endsWith(u":travando"))
+                    bNaTrava.release();
+            };
+            TResultadoFinanceiro r;
+            if (acao == u"baixar") {
+                TBaixaContas baixas(*conexaoB, sessaoB, TTipoConta::Receber);
+                baixas.DefinirGancho(naTrava);
+                r = baixas.Baixar(b);
+            } else if (acao == u"cancelar") {
+                TContas contas(*conexaoB, sessaoB, TTipoConta::Receber);
+                contas.DefinirGancho(naTrava);
+                if (contas.Cancelar(conta, QStringLiteral("Desistiu"), &r))
+                    r = TResultadoFinanceiro::Sucesso();
+            } else {
+                TContas contas(*conexaoB, sessaoB, TTipoConta::Receber);
+                contas.DefinirGancho(naTrava);
+                r = contas.Gravar(alteracao).Resultado;
+            }
+            respostaB = r ? QStringLiteral("ok") : r.Mensagem;
+        }));
+        a->start();
+        QVERIFY(aPausada.tryAcquire(1, 60000));
+        outra->start();
+        QVERIFY(bNaTrava.tryAcquire(1, 60000));
+        // B is at its lock (or waiting on it): give it the moment to get there, then let A commit.
+        QThread::msleep(200);
+        aSegue.release();
+        QVERIFY(a->wait(60000));
+        QVERIFY(outra->wait(60000));
+        QCOMPARE(respostaA, QStringLiteral("ok"));
+        QCOMPARE(respostaB, QStringLiteral("Esta conta já foi baixada!"));
+        const TConta c = TContas(F->C(), F->Sessao, TTipoConta::Receber).Ler_Conta(conta);
+        QVERIFY(c.Baixada());
+        QVERIFY(!c.Cancelada());
+        QCOMPARE(c.Valor_Base, R("100"));
+        QCOMPARE(Entradas(QStringLiteral("REC")), 1);
+    }
+
+    // A deferred remainder settled meanwhile is money of its own: reversing its parent is
+    // refused naming it, and nothing is written; once it is reversed, the parent can be.
+    void estornoComFilhaBaixada()
+    {
+        TDialogosTesteEscopo dialogos;
+        TContas contas(F->C(), F->Sessao, TTipoConta::Receber);
+        const int conta = NovaConta(TTipoConta::Receber);
+        TBaixaConta b = Baixa(TTipoConta::Receber, conta);
+        b.Painel.Definir(TFormaValor::Dinheiro, R("60"));
+        b.Painel.Definir(TFormaValor::Parcelado, R("40"));
+        QVERIFY(TBaixaContas(F->C(), F->Sessao, TTipoConta::Receber).Baixar(b));
+        const int filha = F->Inteiro(QStringLiteral("SELECT Ordem FROM KV_Financeiro_Contas WHERE Ordem_Pai = :p"),
+                                     {{QStringLiteral("p"), conta}});
+        TBaixaConta bf = Baixa(TTipoConta::Receber, filha);
+        bf.Painel.Definir(TFormaValor::Dinheiro, R("50"));   // 10 of credit
+        QVERIFY(TBaixaContas(F->C(), F->Sessao, TTipoConta::Receber).Baixar(bf));
+
+        const QStringList antes = F->Retrato();
+        dialogos->ResponderPergunta(true);
+        TResultadoFinanceiro r;
+        QVERIFY(!contas.Estornar(conta, &r));
+        QVERIFY(r.Mensagem.startsWith(QStringLiteral("Estorne primeiro a parcela \"Originado da parc. 1")));
+        QVERIFY(r.Mensagem.contains(QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy"))));
+        QCOMPARE(F->Retrato(), antes);
+
+        dialogos->ResponderPergunta(true);
+        dialogos->ResponderPergunta(true);
+        QVERIFY(contas.Estornar(filha));
+        QVERIFY(contas.Estornar(conta));
+        QCOMPARE(F->Contar(QStringLiteral("KV_Financeiro_Contas")), 1);
+        QCOMPARE(F->Contar(QStringLiteral("KV_Credito_Cli_For")), 0);
+        QCOMPARE(Coluna(QStringLiteral("Dinheiro"), QStringLiteral("DES")), R("-110"));
+    }
+
+    // An account of another unit is settled through the desk's own register, which is
+    // opened in its own unit: the desk can close it afterwards.
+    void contaDeOutraUnidade()
+    {
+        const int outraUnidade = Inserir(QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome) VALUES ('Norte')"));
+        const int fechamento = F->NovoCaixa(QStringLiteral("Cofre"), -1, FUnidade);
+        F->Direitos(fechamento, {QStringLiteral("Visualizar")});
+        TLancamentoConta l = Lancamento(TTipoConta::Receber);
+        l.Ordem_Filial = outraUnidade;
+        l.Ordem_Caixa = -1;
+        const int conta = TContas(F->C(), F->Sessao, TTipoConta::Receber).Gravar(l).Ordem;
+        TBaixaConta b = Baixa(TTipoConta::Receber, conta);
+        b.Painel.Definir(TFormaValor::Dinheiro, R("100"));
+        QVERIFY(TBaixaContas(F->C(), F->Sessao, TTipoConta::Receber).Baixar(b));
+        const TResultadoFinanceiro r = TCaixa(F->C(), F->Sessao).Fechar_Caixa(FUnidade, FCaixa, fechamento,
+                                                                              QStringLiteral("Recepção"), QStringLiteral("Cofre"));
+        QVERIFY2(r, qPrintable(r.Mensagem));
+        QCOMPARE(F->SomaTipo(fechamento, QStringLiteral("MM")), R("100"));
     }
 
     // --- settlement: payables ---------------------------------------------------------------

@@ -95,11 +95,11 @@ private slots:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("vazio") << int(TTipoMovimento::Debito) << "" << "100";
         QTest::newRow("credito") << int(TTipoMovimento::Credito) << "25,5" << "125,50";
-        QTest::newRow("credito-negativo") << int(TTipoMovimento::Credito) << "-25" << "75";
         QTest::newRow("debito") << int(TTipoMovimento::Debito) << "30" << "70";
-        QTest::newRow("debito-com-sinal") << int(TTipoMovimento::Debito) << "-30" << "70";
-        QTest::newRow("debito-menos-um-centavo") << int(TTipoMovimento::Debito) << "-0,01" << "99,99";
+        QTest::newRow("debito-um-centavo") << int(TTipoMovimento::Debito) << "0,01" << "99,99";
+        // What will be refused moves nothing.
         QTest::newRow("ilegivel") << int(TTipoMovimento::Credito) << "," << "100";
+        QTest::newRow("negativo") << int(TTipoMovimento::Credito) << "-25" << "100";
     }
     void saldoApos()
     {
@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("so-menos") << 7 << "Valor inválido!" << "EdtMovValor";
         QTest::newRow("so-mais") << 8 << "Valor inválido!" << "EdtMovValor";
         QTest::newRow("so-virgula") << 9 << "Valor inválido!" << "EdtMovValor";
+        // A supply typed with a minus would take money out without the right to.
+        QTest::newRow("negativo") << 10 << "Valor inválido!" << "EdtMovValor";
+        QTest::newRow("quatro-decimais") << 11 << "Valor inválido!" << "EdtMovValor";
     }
     void recusas()
     {
@@ -133,7 +136,7 @@ private slots:
         F->Direitos(FCaixa, caso >= 5 ? QStringList{QStringLiteral("Transferir")} : QStringList{QStringLiteral("Movimentar")});
         const QStringList valores{QStringLiteral("30"), QStringLiteral(" "), QStringLiteral("30"), QStringLiteral("30"),
                                   QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("-"),
-                                  QStringLiteral("+"), QStringLiteral(",")};
+                                  QStringLiteral("+"), QStringLiteral(","), QStringLiteral("-50"), QStringLiteral("33,3333")};
         // A credit needs no right: an unreadable amount is the only thing that stops it.
         TMovimento m = Movimento(caso == 0 ? TTipoMovimento::Nenhum : caso >= 7 ? TTipoMovimento::Credito : TTipoMovimento::Debito,
                                  valores.at(caso));
@@ -149,7 +152,7 @@ private slots:
         QVERIFY(F->Retrato().isEmpty());
     }
 
-    // A credit goes as typed; a debit always goes out, whatever its typed sign.
+    // A credit goes in, a debit goes out: the type gives the sign.
     void creditoEDebito_data()
     {
         QTest::addColumn<int>("tipo");
@@ -157,12 +160,9 @@ private slots:
         QTest::addColumn<QString>("movimento");
         QTest::addColumn<QString>("esperado");
         QTest::newRow("credito") << int(TTipoMovimento::Credito) << "40" << "SUP" << "40";
-        QTest::newRow("credito-negativo") << int(TTipoMovimento::Credito) << "-5" << "SUP" << "-5";
+        QTest::newRow("credito-milhar") << int(TTipoMovimento::Credito) << "1.234,56" << "SUP" << "1234,56";
         QTest::newRow("debito") << int(TTipoMovimento::Debito) << "30" << "MM" << "-30";
-        QTest::newRow("debito-negativo") << int(TTipoMovimento::Debito) << "-30" << "MM" << "-30";
-        QTest::newRow("debito-menos-um-centavo") << int(TTipoMovimento::Debito) << "-0,01" << "MM" << "-0,01";
         QTest::newRow("debito-um-centavo") << int(TTipoMovimento::Debito) << "0,01" << "MM" << "-0,01";
-        QTest::newRow("credito-menos-um-centavo") << int(TTipoMovimento::Credito) << "-0,01" << "SUP" << "-0,01";
     }
     void creditoEDebito()
     {

@@ -110,6 +110,36 @@ private slots:
         QCOMPARE(p.Falta(), *TMoeda::DeTexto(falta));
         QCOMPARE(p.Gerar_Credito(), *TMoeda::DeTexto(credito));
     }
+
+    // The transfer amount counts only with an account and a type: its fill button does
+    // nothing without them, losing either clears it, and "Confirmar" refuses an amount
+    // without them. A discount above what is due is refused, never turned into credit.
+    void transferenciaEDesconto()
+    {
+        TConta c;
+        c.Valor_Base = R("100");
+        TPainelBaixa p;
+        p.Iniciar(c);
+        p.Definir_Conta(-1, QString());
+        p.Preencher(TFormaValor::Conta);
+        QCOMPARE(p.Conta, TMoeda());
+        p.Definir_Conta(4, QStringLiteral("Pix"));
+        p.Preencher(TFormaValor::Conta);
+        QCOMPARE(p.Conta, R("100"));
+        QVERIFY(p.Verificar_Valores());
+        p.Definir_Conta(4, QString());
+        QCOMPARE(p.Conta, TMoeda());
+        p.Conta = R("100");   // set some other way: still refused
+        QCOMPARE(p.Verificar_Valores().Mensagem, QStringLiteral("Informe a conta e o tipo da transferência!"));
+
+        TPainelBaixa d;
+        d.Iniciar(c);
+        d.Definir_Desconto(R("150"));
+        QCOMPARE(d.Verificar_Valores().Mensagem, QString::fromUtf8(MensagemDescontoMaior));
+        d.Definir_Desconto(R("100"));
+        QVERIFY(d.Verificar_Valores());
+        QCOMPARE(d.Gerar_Credito(), TMoeda());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPainelBaixa)

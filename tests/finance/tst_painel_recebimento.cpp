@@ -28,9 +28,10 @@ private slots:
         QTest::addColumn<QString>("vira");
         QTest::addColumn<bool>("bipe");
         QTest::newRow("digito") << "12" << "7" << true << "7" << false;
-        QTest::newRow("ponto-vira-virgula") << "12" << "." << true << "," << false;
+        // A key is refused or taken as typed, never turned into another: "." stays.
+        QTest::newRow("ponto-fica-ponto") << "12" << "." << true << "." << false;
         QTest::newRow("segunda-virgula") << "12,5" << "," << false << "" << true;
-        QTest::newRow("ponto-com-virgula") << "12,5" << "." << false << "" << true;
+        QTest::newRow("ponto-com-virgula") << "12,5" << "." << true << "." << false;
         QTest::newRow("mais") << "" << "+" << true << "+" << false;
         QTest::newRow("menos") << "" << "-" << true << "-" << false;
         QTest::newRow("backspace") << "1,5" << "\b" << true << "\b" << false;
@@ -54,12 +55,21 @@ private slots:
 
     void textoValor()
     {
-        QCOMPARE(Filtrar_Texto_Valor(QStringLiteral("R$ 1.250.5x0")), QStringLiteral("1,25050"));
+        // Pasted text loses only "R$" and spaces; anything else refused stays for the
+        // reader to refuse, never read as some other amount.
+        QCOMPARE(Filtrar_Texto_Valor(QStringLiteral("R$ 1.250,50")), QStringLiteral("1.250,50"));
+        QCOMPARE(Filtrar_Texto_Valor(QStringLiteral("R$ 1.250.5x0")), QStringLiteral("R$ 1.250.5x0"));
+        QVERIFY(!Ler_Valor(Filtrar_Texto_Valor(QStringLiteral("R$ 1.250.5x0"))));
         QCOMPARE(Ler_Valor(QStringLiteral("")), TMoeda());
         QVERIFY(!Ler_Valor(QStringLiteral("abc")));
         QVERIFY(!Ler_Valor(QStringLiteral("-")));
         QCOMPARE(Ler_Valor(QStringLiteral("1.250,50")), R("1250,50"));
-        QCOMPARE(Ler_Valor(QStringLiteral("+10,005")), R("10,01"));
+        QCOMPARE(Ler_Valor(QStringLiteral("1.000,00")), R("1000"));
+        QCOMPARE(Ler_Valor(QStringLiteral("+10,5")), R("10,50"));
+        // Whole centavos, never negative: refused rather than rounded or stored.
+        QVERIFY(!Ler_Valor(QStringLiteral("33,3333")));
+        QVERIFY(!Ler_Valor(QStringLiteral("10,005")));
+        QVERIFY(!Ler_Valor(QStringLiteral("-50")));
         QCOMPARE(Formatar_Valor(R("1250,5")), QStringLiteral("1250,50"));
         QCOMPARE(Formatar_Valor(TMoeda()), QStringLiteral("0,00"));
     }

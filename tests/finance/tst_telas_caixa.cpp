@@ -4,6 +4,8 @@
 #include "uFixtureTelasFinanceiro.h"
 
 #include <QApplication>
+#include "finance/uRecebimentoBalcao.h"
+
 #include <QtTest>
 
 namespace {
@@ -231,15 +233,50 @@ private slots:
         QVERIFY(t->PnlFecharCaixa->isHidden());
     }
 
-    // Typed amounts: '.' becomes the decimal comma, a second comma and letters are dropped.
+    // Typed key by key into the amount field (its key filter and the reader together):
+    // "." is a thousands mark and stays one, a second comma and letters are dropped,
+    // and what does not read as whole, non-negative centavos is refused on "Confirmar".
+    void valorDigitado_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("campo");     // what the field holds
+        QTest::addColumn<QString>("gravado");   // the supply written; empty: refused
+        QTest::newRow("milhar") << "1.000,00" << "1.000,00" << "1000";
+        QTest::newRow("milhar-centavos") << "1.234,56" << "1.234,56" << "1234,56";
+        QTest::newRow("letras-e-segunda-virgula") << "1a2,5," << "12,5" << "12,50";
+        QTest::newRow("negativo") << "-50" << "-50" << "";
+        QTest::newRow("quatro-decimais") << "33,3333" << "33,3333" << "";
+        QTest::newRow("ponto-decimal") << "1250.50" << "1250.50" << "";
+    }
     void valorDigitado()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, campo);
+        QFETCH(QString, gravado);
+        TDialogosTesteEscopo dialogos;
+        TF_MovimentoCaixa* t = Aberto(QStringLiteral("Crédito"), R("100"));
+        t->EdtMovValor->setFocus();
+        QTest::keyClicks(t->EdtMovValor, digitado);
+        QCOMPARE(t->EdtMovValor->text(), campo);
+        if (!gravado.isEmpty())
+            QCOMPARE(t->LblDinheiroValorAtualApos->text(), Formatar_Valor(R("100") + R(gravado.toUtf8().constData())));
+        QTest::keyClicks(t->EdtDescricaoCaixa, QStringLiteral("Troco"));
+        t->BtnConfirmar->click();
+        if (gravado.isEmpty()) {
+            QCOMPARE(dialogos->Ultimo(), QStringLiteral("Valor inválido!"));
+            QCOMPARE(F->SomaTipo(FCaixa, QStringLiteral("SUP")), R("100"));
+        } else {
+            QCOMPARE(F->SomaTipo(FCaixa, QStringLiteral("SUP")), R("100") + R(gravado.toUtf8().constData()));
+        }
+    }
+
+    // The after-balance follows the type: a debit takes the amount out.
+    void saldoApos()
     {
         TDialogosTesteEscopo dialogos;
         TF_MovimentoCaixa* t = Aberto(QStringLiteral("Crédito"), R("100"));
         QCOMPARE(t->LblDinheiroValorAtual->text(), QStringLiteral("100,00"));
-        t->EdtMovValor->setFocus();
-        QTest::keyClicks(t->EdtMovValor, QStringLiteral("1a2.5.,"));
-        QCOMPARE(t->EdtMovValor->text(), QStringLiteral("12,5"));
+        QTest::keyClicks(t->EdtMovValor, QStringLiteral("12,5"));
         QCOMPARE(t->LblDinheiroValorAtualApos->text(), QStringLiteral("112,50"));
         t->CBoxTipoMov->setCurrentText(QStringLiteral("Débito"));
         QCOMPARE(t->LblDinheiroValorAtualApos->text(), QStringLiteral("87,50"));
@@ -254,7 +291,7 @@ private slots:
     {
         TDialogosTesteEscopo dialogos;
         TF_MovimentoCaixa* t = Aberto(QStringLiteral("Crédito"));
-        QTest::keyClicks(t->EdtMovValor, QStringLiteral("40.5"));
+        QTest::keyClicks(t->EdtMovValor, QStringLiteral("40,5"));
         t->BtnConfirmar->click();
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Descrição não deinido!"));
         QTest::keyClicks(t->EdtDescricaoCaixa, QStringLiteral("Troco"));
@@ -308,8 +345,12 @@ private slots:
         F->Direitos(filial, {QStringLiteral("Visualizar")});
 
         TF_MovimentoCaixa* t = Aberto(QStringLiteral("Débito"), R("100"));
+        // The type says the direction: a typed sign is refused, not taken for one.
         t->EdtMovValor->setText(QStringLiteral("-10"));
         t->EdtDescricaoCaixa->setText(QStringLiteral("Sangria"));
+        t->BtnConfirmar->click();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Valor inválido!"));
+        t->EdtMovValor->setText(QStringLiteral("10"));
         t->BtnConfirmar->click();
         QCOMPARE(F->SomaTipo(FCaixa, QStringLiteral("MM")), R("-10"));
         QCOMPARE(F->SomaTipo(FCaixa, QStringLiteral("SUP")), R("100"));

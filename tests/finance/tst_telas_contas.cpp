@@ -50,6 +50,35 @@ class TstTelasContas : public QObject {
         t->ImgPesquisar->click();
     }
     int Contas() { return F->Contar(QStringLiteral("KV_Financeiro_Contas")); }
+    TLancamentoConta Lancamento(const QString& valor, TTipoConta tipo = TTipoConta::Receber)
+    {
+        TLancamentoConta l;
+        l.Ordem_Filial = FUnidade;
+        l.Ordem_Caixa = FCaixa;
+        l.Ordem_Cli_For = F->Inteiro(tipo == TTipoConta::Receber ? QStringLiteral("SELECT Ordem FROM KV_Clinica_Paciente")
+                                                                 : QStringLiteral("SELECT Ordem FROM KV_Clinica_Fornecedor"));
+        l.Ordem_Categoria = FCategoria;
+        l.Descricao = QStringLiteral("Tratamento");
+        l.Valor = valor;
+        l.Emissao = QDate::currentDate();
+        l.Parcelas.Vencimento = QDate::currentDate();
+        return l;
+    }
+    int NovaConta(const QString& valor, TTipoConta tipo = TTipoConta::Receber)
+    {
+        return TContas(F->C(), F->Sessao, tipo).Gravar(Lancamento(valor, tipo)).Ordem;
+    }
+    // The entry tab filled but for the value.
+    void Preencher(TF_Contas* t)
+    {
+        t->BtnNovoPesquisa->click();
+        t->EdtLancamentoCliFor->setText(QStringLiteral("12"));
+        emit t->EdtLancamentoCliFor->editingFinished();
+        t->EdtLancamentoDescricao->setText(QStringLiteral("Prótese"));
+        t->CBoxCategoria->setCurrentIndex(t->CBoxCategoria->findData(FCategoria));
+        t->EdtLancamentoValor->setText(QStringLiteral("100"));
+        t->MEdtVencimento->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
     TMoeda Soma(const QString& tipo)
     {
         return F->Moeda(QStringLiteral("SELECT COALESCE(SUM(Dinheiro), 0) FROM KV_Financeiro_Caixa WHERE Tipo_Movimento = :t"),
@@ -215,6 +244,193 @@ private slots:
         t->PnlGravar->click();
         QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor_Multa FROM KV_Financeiro_Contas")), R("10"));
         QCOMPARE(Contas(), 1);
+        t->close();
+    }
+
+    // Amounts typed key by key into the entry's value field and the settle panel's cash
+    // field (key filter and reader together) reach the database as read, or are refused
+    // with "Valor inválido!" and nothing is written.
+    void valorDigitado_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("gravado");   // empty: refused
+        for (const char* campo : {"lancamento", "baixa"}) {
+            QTest::addRow("%s-milhar", campo) << campo << "1.000,00" << "1000";
+            QTest::addRow("%s-milhar-centavos", campo) << campo << "1.234,56" << "1234,56";
+            QTest::addRow("%s-simples", campo) << campo << "1234,5" << "1234,50";
+            QTest::addRow("%s-negativo", campo) << campo << "-50" << "";
+            QTest::addRow("%s-quatro-decimais", campo) << campo << "33,3333" << "";
+            QTest::addRow("%s-ponto-decimal", campo) << campo << "1250.50" << "";
+        }
+    }
+    void valorDigitado()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitado);
+        QFETCH(QString, gravado);
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(false);
+        if (campo == u"lancamento") {
+            Preencher(t);
+            t->EdtLancamentoValor->clear();
+            QTest::keyClicks(t->EdtLancamentoValor, digitado);
+            QCOMPARE(t->EdtLancamentoValor->text(), digitado);
+            t->PnlGravar->click();
+            if (gravado.isEmpty()) {
+                QCOMPARE(dialogos->Ultimo(), QStringLiteral("Valor inválido!"));
+                QCOMPARE(Contas(), 0);
+            } else {
+                QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor_Base FROM KV_Financeiro_Contas")), R(gravado.toUtf8().constData()));
+            }
+        } else {
+            // An account of 1,00: whatever reads is enough, the rest a credit.
+            const int conta = NovaConta(QStringLiteral("1"));
+            Status(t, 1);
+            Selecionar(t, conta);
+            t->BtnBaixar->click();
+            t->PnlBaixar->EdtDinheiro->setFocus();
+            QTest::keyClicks(t->PnlBaixar->EdtDinheiro, digitado);
+            t->PnlBaixar->BtnConfirmar->click();
+            if (gravado.isEmpty()) {
+                QVERIFY(dialogos->Mostrou(QStringLiteral("Valor inválido!")));
+                QVERIFY(t->PnlBaixar->isVisible());
+                QCOMPARE(F->Contar(QStringLiteral("KV_Financeiro_Caixa"), QStringLiteral("Tipo_Movimento = 'REC'")), 0);
+            } else {
+                QVERIFY2(!t->PnlBaixar->isVisible(), qPrintable(dialogos->Ultimo()));
+                QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor_Dinheiro FROM KV_Financeiro_Contas")), R(gravado.toUtf8().constData()));
+                QCOMPARE(Soma(QStringLiteral("REC")), R(gravado.toUtf8().constData()));
+            }
+        }
+        t->close();
+    }
+
+    // A discount of 150 on 100 typed in the panel is refused: no settlement, no credit.
+    // The transfer amount and its fill button follow the bank account and the type.
+    void descontoETransferenciaNoPainel()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int banco = Inserir(QStringLiteral("INSERT INTO KV_Contas_Bancarias (Codigo, Nome, NumConta, Conta_DV, NumAgencia,"
+                                                 " Agencia_DV, Tipo_Conta) VALUES (7, 'CONTA MOVIMENTO', 1, 0, 1, 0, 'CC')"));
+        TF_Contas* t = Tela(false);
+        const int conta = NovaConta(QStringLiteral("100"));
+        Status(t, 1);
+        Selecionar(t, conta);
+        t->BtnBaixar->click();
+        auto* preencherConta = t->PnlBaixar->findChild<QPushButton*>(QStringLiteral("BtnPreencherConta"));
+        QVERIFY(!t->PnlBaixar->EdtConta->isEnabled());
+        QVERIFY(!preencherConta->isEnabled());
+        t->PnlBaixar->CBoxTipoTransf->setCurrentText(QStringLiteral("Pix"));
+        QVERIFY(!preencherConta->isEnabled());
+        t->PnlBaixar->CBoxConta->setCurrentIndex(t->PnlBaixar->CBoxConta->findData(banco));
+        QVERIFY(t->PnlBaixar->EdtConta->isEnabled());
+        QVERIFY(preencherConta->isEnabled());
+        preencherConta->click();
+        QCOMPARE(t->PnlBaixar->EdtConta->text(), QStringLiteral("100,00"));
+        t->PnlBaixar->CBoxConta->setCurrentIndex(0);   // the account taken away: the amount goes too
+        QCOMPARE(t->PnlBaixar->EdtConta->text(), QStringLiteral("0,00"));
+        QCOMPARE(t->PnlBaixar->LblFalta->text(), QStringLiteral("100,00"));
+
+        t->PnlBaixar->EdtDesconto->clear();
+        QTest::keyClicks(t->PnlBaixar->EdtDesconto, QStringLiteral("150"));
+        t->PnlBaixar->BtnConfirmar->click();
+        QVERIFY(dialogos->Mostrou(QString::fromUtf8(MensagemDescontoMaior)));
+        QVERIFY(t->PnlBaixar->isVisible());
+        QVERIFY(!TContas(F->C(), F->Sessao, TTipoConta::Receber).Ler_Conta(conta).Baixada());
+        QCOMPARE(F->Contar(QStringLiteral("KV_Credito_Cli_For")), 0);
+        t->close();
+    }
+
+    // "Alterar" right after "Gravar" changes the account the form shows: the last
+    // instalment, shown as stored; the others keep their values and due dates.
+    void alterarDepoisDeGravar()
+    {
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(false);
+        Preencher(t);
+        t->EdtParcelaTotal->setText(QStringLiteral("3"));
+        t->MEdtVencimento->setText(QStringLiteral("10/01/2025"));
+        t->PnlGravar->click();   // "Limpar Tela?" unanswered: no
+        QCOMPARE(Contas(), 3);
+        QCOMPARE(t->EdtLancamentoDescricao->text(), QStringLiteral("Prótese - parc. 3/3"));
+        QCOMPARE(t->MEdtVencimento->text(), QStringLiteral("11/03/2025"));
+        t->EdtLancamentoValor->setText(QStringLiteral("90"));
+        t->PnlGravar->click();
+        TConsulta q(F->C(), QStringLiteral("SELECT Parcela_Numero, Descricao, Valor_Base, Data_Vencimento FROM KV_Financeiro_Contas"
+                                           " ORDER BY Parcela_Numero"));
+        q.Executar();
+        QStringList linhas;
+        while (q.Proximo())
+            linhas << QStringLiteral("%1|%2|%3|%4").arg(q.Inteiro(QStringLiteral("Parcela_Numero")))
+                          .arg(q.Texto(QStringLiteral("Descricao")), q.Moeda(QStringLiteral("Valor_Base")).Formatar(),
+                               q.Data(QStringLiteral("Data_Vencimento")).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1|Prótese - parc. 1/3|100,00|10/01/2025"),
+                                      QStringLiteral("2|Prótese - parc. 2/3|100,00|09/02/2025"),
+                                      QStringLiteral("3|Prótese - parc. 3/3|90,00|11/03/2025")}));
+        t->close();
+    }
+
+    // The grid: Portuguese titles, the hidden columns hidden, what a finance user reads
+    // first within 1366 pixels, the sums of what is listed, and a search without a unit
+    // says what to choose.
+    void grade()
+    {
+        TDialogosTesteEscopo dialogos;
+        NovaConta(QStringLiteral("100"));
+        TLancamentoConta l = Lancamento(QStringLiteral("50"));
+        l.Desconto = QStringLiteral("10");
+        QVERIFY(TContas(F->C(), F->Sessao, TTipoConta::Receber).Gravar(l).Resultado);
+        TF_Contas* t = Tela(false);
+        t->resize(1366, 740);
+        Status(t, 0);
+        QApplication::processEvents();
+        QStringList titulos;
+        auto* modelo = t->DBGridContas->model();
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            titulos << modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString& titulo : titulos)
+            QVERIFY2(!titulo.contains(u'_'), qPrintable(titulo));
+        for (const char* oculta : {"Ordem", "Ordem_Filial", "Unidade", "Valor_Dinheiro", "Conta_Nome", "Tipo_Transf_Conta_Padrao"})
+            QVERIFY2(!titulos.contains(QLatin1String(oculta)), oculta);
+        const int ultima = int(titulos.indexOf(QStringLiteral("Prevista")));
+        QVERIFY(ultima > 0);
+        auto* cabecalho = t->DBGridContas->horizontalHeader();
+        QVERIFY2(cabecalho->sectionViewportPosition(ultima) + cabecalho->sectionSize(ultima) <= t->DBGridContas->viewport()->width(),
+                 qPrintable(QString::number(t->DBGridContas->viewport()->width())));
+        QVERIFY2(t->LblSomas->text().contains(QStringLiteral("Valor Base: 150,00")), qPrintable(t->LblSomas->text()));
+        QVERIFY(t->LblSomas->text().contains(QStringLiteral("Desconto: 10,00")));
+        QVERIFY(t->LblSomas->text().contains(QStringLiteral("Valor Final: 140,00")));
+
+        t->LblBuscarUnidade->setProperty("Tag", -1);
+        t->ImgPesquisar->click();
+        QCOMPARE(dialogos->Ultimo(), QStringLiteral("Informe a unidade para pesquisar!"));
+        QCOMPARE(t->Grade->Linhas(), 0);
+        QVERIFY(t->LblSomas->text().contains(QStringLiteral("Valor Final: 0,00")));
+        t->close();
+    }
+
+    // After a settlement the desk is offered the receipt, printed for that account.
+    void reciboDepoisDaBaixa()
+    {
+        TDialogosTesteEscopo dialogos;
+        TF_Contas* t = Tela(true);
+        QList<int> impressos;
+        t->ImprimirRecibo = [&](int conta) { impressos << conta; };
+        const int conta = NovaConta(QStringLiteral("80"), TTipoConta::Pagar);
+        Status(t, 1);
+        Selecionar(t, conta);
+        t->BtnBaixar->click();
+        t->PnlBaixar->CBoxCaixa->setCurrentIndex(t->PnlBaixar->CBoxCaixa->findData(FCaixa));
+        t->PnlBaixar->findChild<QPushButton*>(QStringLiteral("BtnPreencherDinheiro"))->click();
+        dialogos->ResponderPergunta(true);   // "Imprimir recibo?"
+        t->PnlBaixar->BtnConfirmar->click();
+        QVERIFY(dialogos->Mostrou(QStringLiteral("Imprimir recibo?")));
+        QCOMPARE(impressos, QList<int>{conta});
+        Status(t, 2);
+        Selecionar(t, conta);
+        t->BtnDetalhar->click();
+        t->BtnRecibo->click();
+        QCOMPARE(impressos, (QList<int>{conta, conta}));
         t->close();
     }
 

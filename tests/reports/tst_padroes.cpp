@@ -11,7 +11,7 @@
 class TstPadroes : public QObject {
     Q_OBJECT
     TFixtureRelatorios F;
-    int FConsulta = 0, FPrescricao1 = 0, FPrescricao2 = 0, FProfissional = 0;
+    int FConsulta = 0, FPrescricao1 = 0, FPrescricao2 = 0, FProfissional = 0, FContaBaixada = 0;
 
     static QByteArray Rtf(const QString& html)
     {
@@ -78,6 +78,41 @@ private slots:
         F.Executar(QStringLiteral("INSERT INTO KV_Log_Acesso (Ordem_Usuario, Estacao, Ordem_Paciente, Acao, Tela, Ordem_Consulta)"
                                   " VALUES (-1, 'CONSULTORIO-2', :p, 'Imprimir', 'App_Quelvora/Modelo1', :c)"),
                    {{QStringLiteral("p"), paciente}, {QStringLiteral("c"), FConsulta}});
+        // Another patient of the same name: a group of its own in the access report.
+        const int homonimo = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (12, 'JOSÉ DA SILVA ARAÚJO')"));
+        F.Executar(QStringLiteral("INSERT INTO KV_Log_Acesso (Ordem_Usuario, Estacao, Ordem_Paciente, Acao, Tela)"
+                                  " VALUES (-1, 'RECEPCAO-1', :p, 'Abrir', 'Cadastro de Pacientes')"),
+                   {{QStringLiteral("p"), homonimo}});
+        // A deferred amount is no money received; another unit's money is not this unit's.
+        F.Executar(QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Tipo_Movimento, Descricao, Dinheiro,"
+                                  " Parcelamento, Data) VALUES (:u, :c, 'REC', 'PARCELA JOSÉ', 0, :v, :data)"),
+                   {{QStringLiteral("u"), unidade}, {QStringLiteral("c"), caixa},
+                    {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(30000))},
+                    {QStringLiteral("data"), QDateTime(hoje, QTime(9, 30))}});
+        const int norte = F.Inserir(QStringLiteral("INSERT INTO KV_Unidades_Atendimento (Nome) VALUES ('Unidade Norte')"));
+        const int caixaNorte = F.Inserir(QStringLiteral("INSERT INTO KV_Caixas (Ordem_Filial, Codigo, Nome) VALUES (:u, 3, 'CAIXA NORTE')"),
+                                         {{QStringLiteral("u"), norte}});
+        F.Executar(QStringLiteral("INSERT INTO KV_Financeiro_Caixa (Ordem_Filial, Ordem_Caixa, Tipo_Movimento, Descricao, Dinheiro, Data)"
+                                  " VALUES (:u, :c, 'REC', 'RECEBIDO NO NORTE', :v, :data)"),
+                   {{QStringLiteral("u"), norte}, {QStringLiteral("c"), caixaNorte},
+                    {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(5000))}, {QStringLiteral("data"), QDateTime(hoje, QTime(10, 0))}});
+        F.Executar(QStringLiteral("INSERT INTO KV_Financeiro_Contas (Pagar_Receber, Ordem_Filial, Ordem_Cli_For, Ordem_Categoria, Descricao,"
+                                  " Ordem_Usuario_Gravou, Ordem_Usuario_Alterou, Data_Emissao, Data_Vencimento, Valor_Base, Parcela_Numero, Parcela_Total)"
+                                  " VALUES ('R', :u, :p, 1, 'CONTA DO NORTE', 1, 1, :d, :d, :v, 1, 1)"),
+                   {{QStringLiteral("u"), norte}, {QStringLiteral("p"), paciente}, {QStringLiteral("d"), QDateTime(hoje, QTime(0, 0))},
+                    {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(1000))}});
+        // A settled account, for its receipt.
+        FContaBaixada = F.Inserir(QStringLiteral(
+            "INSERT INTO KV_Financeiro_Contas (Pagar_Receber, Ordem_Filial, Ordem_Cli_For, Ordem_Categoria, Descricao,"
+            " Ordem_Usuario_Gravou, Ordem_Usuario_Alterou, Data_Emissao, Data_Vencimento, Valor_Base, Valor_Desconto,"
+            " Data_Pagamento, Ordem_Caixa_Pgamento, Valor_Dinheiro, Valor_Debito, Valor_Parcelado, Valor_Parcelado_Vencimento)"
+            " VALUES ('R', :u, :p, 1, 'LIMPEZA DENTAL', 1, 1, :d, :d, :v, :desc, :d, :c, :din, :deb, :parc, :d)"),
+            {{QStringLiteral("u"), unidade}, {QStringLiteral("p"), paciente}, {QStringLiteral("d"), QDateTime(hoje, QTime(11, 0))},
+             {QStringLiteral("v"), QVariant::fromValue(TMoeda::DeCentavos(20000))},
+             {QStringLiteral("desc"), QVariant::fromValue(TMoeda::DeCentavos(2000))}, {QStringLiteral("c"), caixa},
+             {QStringLiteral("din"), QVariant::fromValue(TMoeda::DeCentavos(10000))},
+             {QStringLiteral("deb"), QVariant::fromValue(TMoeda::DeCentavos(3000))},
+             {QStringLiteral("parc"), QVariant::fromValue(TMoeda::DeCentavos(5000))}});
     }
 
     // Preparing again (the explorer opened twice) adds no folder and no template, and a
@@ -87,7 +122,7 @@ private slots:
         TArmazemRelatorios armazem(F.C());
         QCOMPARE(Itens(TArmazemRelatorios::PastaPrincipal), 3);
         QCOMPARE(Itens(TArmazemRelatorios::PastaAtendimento), 2);
-        QCOMPARE(Itens(TArmazemRelatorios::PastaRelatorios), 5);
+        QCOMPARE(Itens(TArmazemRelatorios::PastaRelatorios), 6);
         const auto modelo1 = armazem.ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
         QVERIFY(modelo1);
         armazem.Gravar(modelo1->Id, TModeloPadrao{}.Modelo.ParaBytes());
@@ -107,7 +142,27 @@ private slots:
         QVERIFY(armazem.Template(armazem.Itens(pasta).value(0).Id).isEmpty());
         for (const auto& item : armazem.Itens(pasta))
             armazem.Restaurar(item.Id);
-        QCOMPARE(armazem.Itens(pasta, false).size(), 5);
+        QCOMPARE(armazem.Itens(pasta, false).size(), 6);
+    }
+
+    // A folder that already has templates gets a default of a name it lacks (a new
+    // version's); a default stored as an earlier version wrote it is brought up to date,
+    // one a user changed is not.
+    void padroesNovosEAtualizados()
+    {
+        TArmazemRelatorios armazem(F.C());
+        const auto recibo = armazem.ItemPorNome(TArmazemRelatorios::PastaRelatorios, QStringLiteral("Recibo de Baixa"));
+        QVERIFY(recibo);
+        F.Executar(QStringLiteral("DELETE FROM rb_item WHERE item_id = :i"), {{QStringLiteral("i"), recibo->Id}});
+        const auto movimento = armazem.ItemPorNome(TArmazemRelatorios::PastaRelatorios, QStringLiteral("Movimento de Caixa"));
+        QVERIFY(movimento);
+        const QByteArray deUsuario = TModeloPadrao{}.Modelo.ParaBytes();
+        armazem.Gravar(movimento->Id, deUsuario);
+        armazem.Preparar(QDateTime::currentDateTime());
+        QVERIFY(armazem.ItemPorNome(TArmazemRelatorios::PastaRelatorios, QStringLiteral("Recibo de Baixa")));
+        QCOMPARE(armazem.Template(movimento->Id), deUsuario);
+        QVERIFY(!ModeloPadraoAnterior(QStringLiteral("Movimento de Caixa"), deUsuario));
+        armazem.Gravar(movimento->Id, ModelosPadrao(TArmazemRelatorios::PastaRelatorios).value(0).Modelo.ParaBytes());
     }
 
     void imprimeDocumento_data()
@@ -172,13 +227,29 @@ private slots:
         QTest::newRow("movimento de caixa")
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Movimento de Caixa") << caixa
             << QStringList{QStringLiteral("Movimento de Caixa"), QStringLiteral("CONSULTA JOSÉ"), QStringLiteral("1.234,56"), QStringLiteral("SANGRIA"),
-                           QStringLiteral("-20,00"), QStringLiteral("Saldo do período: R$ 1.214,56"), QStringLiteral("09:15")}
-            << QStringList{};
+                           QStringLiteral("-20,00"), QStringLiteral("Saldo do período: R$ 1.214,56"), QStringLiteral("09:15"),
+                           QStringLiteral("PARCELA JOSÉ"), QStringLiteral("A prazo (não recebido, fora do saldo): R$ 300,00"),
+                           QStringLiteral("Clínica Vida Plena")}
+            << QStringList{QStringLiteral("RECEBIDO NO NORTE")};
         QTest::newRow("contas a receber")
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Contas a Receber por Vencimento") << periodo
             << QStringList{QStringLiteral("TRATAMENTO CARDIOLÓGICO"), QStringLiteral("JOSÉ DA SILVA ARAÚJO"), QStringLiteral("2/3"),
-                           QStringLiteral("Total a receber no período: R$ 987,65")}
+                           QStringLiteral("Total a receber no período: R$ 987,65"), QStringLiteral("Clínica Vida Plena")}
+            << QStringList{QStringLiteral("CONTA DO NORTE"), QStringLiteral("Todas as unidades")};
+        QVariantMap todasUnidades = periodo;
+        todasUnidades.insert(QStringLiteral("Ordem_Unidade_Usuario"), QStringLiteral("0"));
+        QTest::newRow("contas a receber de todas as unidades")
+            << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Contas a Receber por Vencimento") << todasUnidades
+            << QStringList{QStringLiteral("TRATAMENTO CARDIOLÓGICO"), QStringLiteral("CONTA DO NORTE"), QStringLiteral("Todas as unidades"),
+                           QStringLiteral("Total a receber no período: R$ 997,65")}
             << QStringList{};
+        QTest::newRow("recibo de baixa")
+            << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Recibo de Baixa")
+            << QVariantMap{{QStringLiteral("Ordem_Conta"), FContaBaixada}, {QStringLiteral("Nome_Usuario"), QStringLiteral("RECEPÇÃO")}}
+            << QStringList{QStringLiteral("RECIBO Nº"), QStringLiteral("Recebemos de JOSÉ DA SILVA ARAÚJO"), QStringLiteral("R$ 130,00"),
+                           QStringLiteral("LIMPEZA DENTAL"), QStringLiteral("R$ 180,00"), QStringLiteral("R$ 50,00"),
+                           QStringLiteral("CAIXA RECEPÇÃO"), QStringLiteral("RECEPÇÃO")}
+            << QStringList{QStringLiteral("Pagamos a")};
         QTest::newRow("consultas por profissional")
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Consultas por Profissional") << periodo
             << QStringList{QStringLiteral("Dra. Helena Maranhão"), QStringLiteral("JOSÉ DA SILVA ARAÚJO"), QStringLiteral("Atendida"),
@@ -195,8 +266,9 @@ private slots:
         acessos.insert(QStringLiteral("Ordem_Paciente"), -1);
         QTest::newRow("acessos ao prontuário")
             << TArmazemRelatorios::PastaRelatorios << QStringLiteral("Acessos ao Prontuário") << acessos
-            << QStringList{QStringLiteral("Acessos ao Prontuário"), QStringLiteral("Paciente: JOSÉ DA SILVA ARAÚJO"),
-                           QStringLiteral("CONSULTORIO-2"), QStringLiteral("App_Quelvora/Modelo1"), QStringLiteral("1 acessos"),
+            << QStringList{QStringLiteral("Acessos ao Prontuário"), QStringLiteral("Paciente: 10 - JOSÉ DA SILVA ARAÚJO"),
+                           QStringLiteral("Paciente: 12 - JOSÉ DA SILVA ARAÚJO"), QStringLiteral("CONSULTORIO-2"),
+                           QStringLiteral("RECEPCAO-1"), QStringLiteral("App_Quelvora/Modelo1"), QStringLiteral("2 acessos"),
                            hoje + QLatin1Char(' ')}
             << QStringList{QStringLiteral("MARIA APARECIDA"), QStringLiteral("HH:mm")};
     }
