@@ -48,6 +48,15 @@ QString TEdicaoResultado::TabelaDoSelect(const QString& sql)
             tabela = nome(t[j + 1]);   // the last part names the table
             j += 2;
         }
+        // An alias: "FROM tabela t", "FROM tabela AS t".
+        if (j < t.size() && t[j].Texto.compare(u"AS", Qt::CaseInsensitive) == 0)
+            ++j;
+        if (j < t.size() && (t[j].Tipo == TTipoToken::Palavra || t[j].Tipo == TTipoToken::Identificador)) {
+            const QString p = t[j].Texto.toUpper();
+            if (p != u"WHERE" && p != u"ORDER" && p != u"LIMIT" && p != u"JOIN" && p != u"INNER" && p != u"LEFT"
+                && p != u"RIGHT" && p != u"FULL" && p != u"CROSS" && p != u"GROUP" && p != u"UNION")
+                ++j;
+        }
         if (j < t.size()) {
             const QString seguinte = t[j].Texto.toUpper();
             if (seguinte != u"WHERE" && seguinte != u"ORDER" && seguinte != u"LIMIT")

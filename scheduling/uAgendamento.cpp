@@ -1,5 +1,7 @@
 #include "uAgendamento.h"
 
+#include "finance/uRecebimentoBalcao.h"
+
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/db/uTransacao.h"
@@ -40,7 +42,7 @@ TPacienteAgenda TAgendamento::CarregarPaciente(const QString& codigo)
 std::optional<TMoeda> TAgendamento::Preco(int ordemConvenio, const QString& valorDigitado)
 {
     if (ordemConvenio == -1)
-        return valorDigitado.trimmed().isEmpty() ? TMoeda() : TMoeda::DeTexto(valorDigitado);
+        return Ler_Valor(valorDigitado);   // the amount fields' one reader: whole centavos, not negative
     TConsulta q(FConexao, QStringLiteral("SELECT Valor_Convenio FROM KV_Convenios WHERE Ordem = :ordem"));
     return q.Param(QStringLiteral("ordem"), ordemConvenio).Abrir() ? q.Moeda(QStringLiteral("Valor_Convenio"))
                                                                     : TMoeda();

@@ -98,7 +98,8 @@ public:
     int Inserir_Consulta(TDadosConsulta dados);
 
     // The price stored with a booking: the plan's price when a plan is chosen, else
-    // the typed value (TMoeda::DeTexto; empty is 0, unreadable is nullopt).
+    // the typed value (Ler_Valor: empty is 0; unreadable, negative or past the centavos
+    // is nullopt).
     std::optional<TMoeda> Preco(int ordemConvenio, const QString& valorDigitado);
 
     // Pop-up menus of the day lists.

@@ -267,6 +267,10 @@ private slots:
         QVERIFY(aba->Executar());
         QStringList abertos;
         aba->AbrirArquivo = [&](const QString& a) { abertos << a; };
+        aba->AbrirPlanilha = [&](const QString& a) {
+            abertos << a;
+            return true;
+        };
         Dlg().ResponderEntrada(QStringLiteral("|"));
         aba->ExportarTexto();
         QCOMPARE(Dlg().Ultimo(), QStringLiteral("Arquivos Gerado em => ") + QDir::toNativeSeparators(FBanco->Raiz() + u"Arquivo2.txt"_qs));

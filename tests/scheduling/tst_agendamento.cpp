@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("so-menos") << "-" << false << qint64(-1);
         QTest::newRow("so-virgula") << "," << false << qint64(-1);
         QTest::newRow("duas-virgulas") << "1,2,3" << false << qint64(-1);
+        QTest::newRow("negativo") << "-50" << false << qint64(-1);
+        QTest::newRow("quatro-decimais") << "33,3333" << false << qint64(-1);
+        QTest::newRow("ponto-decimal") << "1250.50" << false << qint64(-1);
         QTest::newRow("convenio-ignora-digitado") << "150,00" << true << qint64(8990);
     }
     void preco()

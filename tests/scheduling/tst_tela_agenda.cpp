@@ -358,28 +358,48 @@ private slots:
         QVERIFY(parametros.contains(QStringLiteral("Ordem_Usuario")));
     }
 
+    // Typed key by key into the desk's value field (key filter and reader together): a
+    // key is dropped or kept, never turned into another, and the booking stores what
+    // the reader reads, or is refused with "Valor inválido!".
     void filtroDosValores_data()
     {
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("resultado");
-        QTest::newRow("ponto vira virgula") << "12.5" << "12,5";
-        QTest::newRow("segunda virgula") << "1,2,3" << "1,23";
-        QTest::newRow("letras") << "a1b2" << "12";
-        QTest::newRow("sinais") << "-5+" << "-5+";
+        QTest::addColumn<qint64>("centavos");   // -1: refused, nothing booked
+        QTest::newRow("milhar") << "1.000,00" << "1.000,00" << qint64(100000);
+        QTest::newRow("milhar-centavos") << "1.234,56" << "1.234,56" << qint64(123456);
+        QTest::newRow("segunda virgula") << "1,2,3" << "1,23" << qint64(123);
+        QTest::newRow("letras") << "a1b2" << "12" << qint64(1200);
+        QTest::newRow("negativo") << "-50" << "-50" << qint64(-1);
+        QTest::newRow("quatro-decimais") << "33,3333" << "33,3333" << qint64(-1);
+        QTest::newRow("ponto-decimal") << "12.5" << "12.5" << qint64(-1);
     }
     void filtroDosValores()
     {
         QFETCH(QString, digitado);
         QFETCH(QString, resultado);
+        QFETCH(qint64, centavos);
         TDialogosTesteEscopo dialogos;
-        TF_Atendimento a(Contexto(), 99);
-        a.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&a));
-        a.PgCtrlAgendar->setCurrentIndex(2);
-        a.EdtReceberValor->clear();
-        a.EdtReceberValor->setFocus();
-        QTest::keyClicks(a.EdtReceberValor, digitado);
-        QCOMPARE(a.EdtReceberValor->text(), resultado);
+        TF_Atendimento* a = AbrirAgenda(QStringLiteral("10"));
+        QVERIFY(a);
+        a->show();
+        QVERIFY(QTest::qWaitForWindowExposed(a));
+        a->ReceberPaciente(QStringLiteral("5"), QStringLiteral("Maria Souza"), FPaciente);
+        a->PgCtrlAgendar->setCurrentIndex(2);
+        a->EdtReceberValor->clear();
+        a->EdtReceberValor->setFocus();
+        QTest::keyClicks(a->EdtReceberValor, digitado);
+        QCOMPARE(a->EdtReceberValor->text(), resultado);
+        dialogos->Limpar();
+        a->BtnAbrirClick();
+        if (centavos < 0) {
+            QCOMPARE(dialogos->Ultimo(), QStringLiteral("Valor inválido!"));
+            QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta")), 0);
+            return;
+        }
+        TConsulta valor(F.C(), QStringLiteral("SELECT Valor FROM KV_Clinica_Consulta"));
+        QVERIFY2(valor.Abrir(), qPrintable(dialogos->Textos().join(u'|')));
+        QCOMPARE(valor.Moeda(QStringLiteral("Valor")), TMoeda::DeCentavos(centavos));
     }
 
     void receberFormata()
