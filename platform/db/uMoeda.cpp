@@ -61,6 +61,8 @@ bool MilharesNoLugar(const QString& s)
 
 } // namespace
 
+// Besides what the header lists, a "." that separates no thousands ("1250.50",
+// "1,5.0") is refused rather than read as something else.
 std::optional<TMoeda> TMoeda::DeTexto(const QString& texto)
 {
     QString s = texto.trimmed();

@@ -20,10 +20,9 @@ public:
 
     // The one reader of amounts typed by users: every "." is a thousands mark and
     // "," the decimal point ("1.250,50", "1.250" = 1250, "-3", "R$ 10,00"). Nothing
-    // readable (empty, "-", "+", ",", letters, two commas, a "." that does not
-    // separate thousands: "1250.50", "1,5.0") gives nullopt: callers refuse with
-    // MensagemInvalido() and write nothing. Digits past the fourth decimal are
-    // rounded half away from zero.
+    // readable (empty, "-", "+", ",", letters, two commas) gives nullopt: callers
+    // refuse with MensagemInvalido() and write nothing. Digits past the fourth decimal
+    // are rounded half away from zero.
     static std::optional<TMoeda> DeTexto(const QString& texto);
     static QString MensagemInvalido() { return QStringLiteral("Valor inválido!"); }
     // Decimal text as databases and catalogues write it ("1250.5000", "-3", "0").
