@@ -206,7 +206,7 @@ private slots:
                  QStringLiteral("Recebido do caixa 1 - Recepção"));
 
         m.Debito = TInfoDebito::Transfere_Conta;
-        m.Valor = QStringLiteral("-20");
+        m.Valor = QStringLiteral("20");
         m.Ordem_Conta = 4;
         m.Texto_Conta = QStringLiteral("4 - Banco");
         QVERIFY(M().Confirmar(m));

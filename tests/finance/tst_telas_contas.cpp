@@ -396,7 +396,12 @@ private slots:
         QVERIFY(ultima > 0);
         auto* cabecalho = t->DBGridContas->horizontalHeader();
         QVERIFY2(cabecalho->sectionViewportPosition(ultima) + cabecalho->sectionSize(ultima) <= t->DBGridContas->viewport()->width(),
-                 qPrintable(QString::number(t->DBGridContas->viewport()->width())));
+                 qPrintable([&] {
+                     QStringList larguras;
+                     for (int c = 0; c <= ultima; ++c)
+                         larguras << titulos.at(c).simplified() + u'=' + QString::number(cabecalho->sectionSize(c));
+                     return QString::number(t->DBGridContas->viewport()->width()) + u' ' + larguras.join(u',');
+                 }()));
         QVERIFY2(t->LblSomas->text().contains(QStringLiteral("Valor Base: 150,00")), qPrintable(t->LblSomas->text()));
         QVERIFY(t->LblSomas->text().contains(QStringLiteral("Desconto: 10,00")));
         QVERIFY(t->LblSomas->text().contains(QStringLiteral("Valor Final: 140,00")));
