@@ -301,7 +301,7 @@ TModeloRelatorio ListaDoDia()
                                  {11, QStringLiteral("Situação"), QStringLiteral("[Agenda.Situacao]")}};
     m.CabecalhoPagina.Html = CabecalhoLista(QStringLiteral("Lista de Atendimentos do Dia"),
                                             QStringLiteral("Profissional: <b>[Profissional.Nome]</b> · [Profissional.Especialidade] · Data: <b>[:Data|data]</b> ([:Data|data:dddd])"),
-                                            colunas);
+                                            colunas, QStringLiteral("[:Nome_Unidade]"));
     m.FonteDetalhe = QStringLiteral("Agenda");
     m.Detalhe.Html = Linha(colunas, false, 8);
     m.CampoGrupo = QStringLiteral("Lista");
@@ -670,6 +670,12 @@ bool ModeloPadraoAnterior(const QString& nome, const QByteArray& modelo)
     // SHA-256 of the defaults earlier versions wrote, by name. A default changed in a
     // new version adds the hash of the bytes it replaces here.
     static const QHash<QString, QStringList> anteriores{
+        {QStringLiteral("Movimento de Caixa"), {QStringLiteral("e76b97ef84e9338fcc846c32fa9f011dd930fa7d3e39e55cc845b4a6844a7937")}},
+        {QStringLiteral("Contas a Receber por Vencimento"),
+         {QStringLiteral("d415cf0c472cc47ed25a5677f6a1ffb91a95ef2f7977321586923f2c0b25d53e")}},
+        {QStringLiteral("Consultas por Profissional"), {QStringLiteral("9f3e8fb47689005dc50600854be1963429788670623893f2a72711efbdaf3086")}},
+        {QStringLiteral("Aniversariantes do Mês"), {QStringLiteral("c3a561d4f99bb7aa1e05e13c991dfe41de71f59ae015f8f1f5cae6b565479d20")}},
+        {QStringLiteral("Acessos ao Prontuário"), {QStringLiteral("24cb4ab3159b7105cc1f9d923bc2e9ba4704181379c8821de38d8bf604f9db42")}},
     };
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(modelo, QCryptographicHash::Sha256).toHex());
     return anteriores.value(nome).contains(hash);
