@@ -252,7 +252,7 @@ void TCopiaDiaria::Verificar()
     }
     const QString destino = agenda.PastaEfetiva(RaizDados());
     if (!CopiaDiariaDevida(agenda.Estacao, FContexto.Sessao.FNome_Micro, agenda.Hora, QDateTime::currentDateTime(),
-                           TCopiaSeguranca::Listar(destino)))
+                           TCopiaSeguranca::Listar(destino, TCopiaSeguranca::IdentidadeBase(FContexto.Conexao.Config()))))
         return;
     FCopiando = true;
     QThread* linha = QThread::create([this, config = FContexto.Conexao.Config(), destino, manter = agenda.Manter] {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -61,6 +62,17 @@ bool TConfigIni::Existe(const QString& arquivo)
 {
     // A dangling link or a folder is there too: only a missing name is a first start.
     return QFileInfo(arquivo).exists() || QFileInfo(arquivo).isSymLink();
+}
+
+bool TConfigIni::InstanciaValida(const QString& instancia)
+{
+    // Empty is the data root itself, as earlier versions used it.
+    if (instancia == u"." || instancia == u".." || instancia.endsWith(QStringLiteral(".parcial")))
+        return false;
+    for (QChar c : instancia)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    return true;
 }
 
 bool TConfigIni::Ler(const QString& arquivo, TConfigIni& c, QString* erro)
@@ -142,6 +154,14 @@ bool TConfigIni::Ler(const QString& arquivo, TConfigIni& c, QString* erro)
         return Falhar(erro, QStringLiteral("BANCO \"%1\" desconhecido (use SQLITE ou POSTGRESQL)").arg(c.Banco));
     if (Codificada(c) && !DecodificarSenha(c.Senha))
         return Falhar(erro, QStringLiteral("SENHA ilegível"));
+    // The instance names one folder directly under the data root; it never leads elsewhere.
+    if (c.Banco != u"POSTGRESQL" && !InstanciaValida(TConexao::ParteInstancia(c.Servidor)))
+        return Falhar(erro, QStringLiteral("SERVIDOR \"%1\" inválido: a instância deve ser o nome de uma pasta "
+                                           "dentro da pasta de dados").arg(c.Servidor));
+    // The suffix becomes part of a database name in the server's commands.
+    static const QRegularExpression sufixoValido(QStringLiteral("^[A-Za-z0-9_]*$"));
+    if (!sufixoValido.match(c.SufixoBase).hasMatch() || c.SufixoBase.endsWith(QStringLiteral("_parcial")))
+        return Falhar(erro, QStringLiteral("SUFIXO_BASE \"%1\" inválido (use letras, algarismos e _)").arg(c.SufixoBase));
     return true;
 }
 

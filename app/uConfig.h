@@ -22,6 +22,8 @@ struct TConfigIni {
     QString SufixoBase;
 
     static bool Existe(const QString& arquivo);
+    // An SQLite instance is one folder name under the data root: no path, no partial restore.
+    static bool InstanciaValida(const QString& instancia);
     // Reads a file in UTF-8 or in the Windows code page. False, with the reason in erro
     // ("Config.ini inválido: ..."), when the file cannot be used: unreadable, a folder,
     // empty, not a configuration, an unknown key or engine, a garbled SENHA.

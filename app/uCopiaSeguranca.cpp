@@ -50,6 +50,7 @@ TCopiaSeguranca::TResultado TCopiaSeguranca::Copiar(const QString& destino, int 
             manifesto.beginGroup(Grupo);
             manifesto.setValue(QStringLiteral("Formato"), 1);
             manifesto.setValue(QStringLiteral("Motor"), NomeMotor(FConexao.Dialeto().Motor()));
+            manifesto.setValue(QStringLiteral("Base"), IdentidadeBase(FConexao.Config()));
             manifesto.setValue(QStringLiteral("Versao"), FVersao);
             manifesto.setValue(QStringLiteral("Data"), agora.toString(Qt::ISODate));
             manifesto.setValue(QStringLiteral("Arquivos"), arquivos);
@@ -71,11 +72,18 @@ TCopiaSeguranca::TResultado TCopiaSeguranca::Copiar(const QString& destino, int 
         QDir(temporaria).removeRecursively();
         throw;
     }
-    Podar(destino, manter);
+    Podar(destino, manter, IdentidadeBase(FConexao.Config()));
     return {pasta, {}};
 }
 
-QList<TCopiaSeguranca::TCopia> TCopiaSeguranca::Listar(const QString& destino)
+QString TCopiaSeguranca::IdentidadeBase(const TConfigBanco& config)
+{
+    if (config.Motor() == TMotor::SQLite)
+        return NomeMotor(TMotor::SQLite) + QLatin1Char(':') + TConexao::ParteInstancia(config.Servidor).toLower();
+    return NomeMotor(TMotor::PostgreSQL) + QLatin1Char(':') + QStringLiteral("kv_principal") + config.SufixoBase.toLower();
+}
+
+QList<TCopiaSeguranca::TCopia> TCopiaSeguranca::Listar(const QString& destino, const QString& base)
 {
     QList<TCopia> copias;
     const QStringList pastas = QDir(destino).entryList({Prefixo + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot,
@@ -89,15 +97,19 @@ QList<TCopiaSeguranca::TCopia> TCopiaSeguranca::Listar(const QString& destino)
         const QDateTime data = QDateTime::fromString(manifesto.value(QStringLiteral("Data")).toString(), Qt::ISODate);
         if (!data.isValid())
             continue;
+        const QString daCopia = manifesto.value(QStringLiteral("Base")).toString();
+        if (!base.isEmpty() && daCopia != base)
+            continue;
         copias.append({pasta, data, manifesto.value(QStringLiteral("Motor")).toString(),
-                       manifesto.value(QStringLiteral("Versao")).toString()});
+                       manifesto.value(QStringLiteral("Versao")).toString(), daCopia});
     }
     return copias;
 }
 
-void TCopiaSeguranca::Podar(const QString& destino, int manter)
+void TCopiaSeguranca::Podar(const QString& destino, int manter, const QString& base)
 {
-    const QList<TCopia> copias = Listar(destino);
+    // Only this database's copies: the folder may be shared by other clinics.
+    const QList<TCopia> copias = base.isEmpty() ? QList<TCopia>() : Listar(destino, base);
     for (qsizetype i = qMax(manter, 1); i < copias.size(); ++i)
         QDir(copias[i].Pasta).removeRecursively();
     // A partial copy older than a day was abandoned by a workstation that stopped.
@@ -133,6 +145,10 @@ QString TCopiaSeguranca::Verificar(const QString& pasta, const TConfigBanco& atu
     const QStringList arquivos = manifesto.value(QStringLiteral("Arquivos")).toStringList();
     if (arquivos.isEmpty())
         return QStringLiteral("A cópia não lista arquivos.");
+    // Whatever the restoration copies must have been verified here.
+    for (const QString& necessario : CopiaBanco::Arquivos(atual.Motor()))
+        if (!arquivos.contains(necessario))
+            return QStringLiteral("O arquivo %1 da cópia não consta do manifesto.").arg(necessario);
     for (const QString& a : arquivos) {
         // The manifest names files of this folder only.
         if (QFileInfo(a).fileName() != a)
@@ -145,12 +161,14 @@ QString TCopiaSeguranca::Verificar(const QString& pasta, const TConfigBanco& atu
 }
 
 CopiaBanco::TDestino TCopiaSeguranca::Restaurar(const QString& pasta, const TConfigBanco& atual,
-                                               const QString& versaoPrograma, const QDateTime& agora)
+                                               const QString& versaoPrograma, const QDateTime& agora,
+                                               const std::function<void(const QString& passo)>& passo)
 {
     const QString erro = Verificar(pasta, atual, versaoPrograma);
     if (!erro.isEmpty())
         throw TErroBanco(erro);
-    return CopiaBanco::Restaurar(atual, pasta, QStringLiteral("Restaurada_") + agora.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    return CopiaBanco::Restaurar(atual, pasta, QStringLiteral("Restaurada_") + agora.toString(QStringLiteral("yyyyMMdd_HHmmss")),
+                                 passo);
 }
 
 bool CopiaDiariaDevida(const QString& estacaoConfigurada, const QString& estaEstacao, int hora, const QDateTime& agora,

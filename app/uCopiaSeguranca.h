@@ -12,9 +12,10 @@
 // restoration into a new place beside the current one.
 //
 // A copy is a folder "Quelvora-yyyyMMdd-HHmmss" holding the engine's files and the
-// manifest "copia.ini" (engine, program version, date, SHA-256 of every file). It is
-// written as "<nome>.parcial" and renamed only once the manifest is complete, so an
-// interrupted copy never looks like a finished one.
+// manifest "copia.ini" (engine, the database it is of, program version, date, SHA-256 of
+// every file). It is written as "<nome>.parcial" and renamed only once the manifest is
+// complete, so an interrupted copy never looks like a finished one. Several clinics may
+// share one folder: each prunes only its own copies.
 class TCopiaSeguranca {
 public:
     static inline const QString Manifesto = QStringLiteral("copia.ini");
@@ -36,18 +37,26 @@ public:
         QDateTime Data;
         QString Motor;
         QString Versao;
+        QString Base;   // IdentidadeBase of the database copied; empty in copies of earlier versions
     };
-    // Finished copies in a folder, newest first.
-    static QList<TCopia> Listar(const QString& destino);
-    // Removes all but the newest `manter` copies and any abandoned partial ones.
-    static void Podar(const QString& destino, int manter);
+    // Which database a copy is of: the engine and the instance (SQLite) or the database
+    // name (PostgreSQL).
+    static QString IdentidadeBase(const TConfigBanco& config);
+    // Finished copies in a folder, newest first; only those of `base` when it is given.
+    static QList<TCopia> Listar(const QString& destino, const QString& base = QString());
+    // Removes all but the newest `manter` copies of `base` (never another database's, nor
+    // a copy that does not say whose it is) and any abandoned partial ones.
+    static void Podar(const QString& destino, int manter, const QString& base);
 
     // Why a copy cannot be restored here (missing file, wrong checksum, another engine, a
     // newer program), or empty.
     static QString Verificar(const QString& pasta, const TConfigBanco& atual, const QString& versaoPrograma);
-    // Verifies, then restores into a new instance or database; the current data is not touched.
+    // Verifies, then restores into a new instance or database; the current data is not
+    // touched. The new place is named "<nome>.parcial" (a database "<nome>_parcial") until
+    // every file is in, so a restoration cut short is never taken for a finished one.
     static CopiaBanco::TDestino Restaurar(const QString& pasta, const TConfigBanco& atual,
-                                          const QString& versaoPrograma, const QDateTime& agora);
+                                          const QString& versaoPrograma, const QDateTime& agora,
+                                          const std::function<void(const QString& passo)>& passo = {});
     // A folder or its manifest, as the user or a command line names it.
     static QString PastaDaCopia(const QString& caminho);
 

@@ -62,7 +62,9 @@ TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
     FParametros.FNome_Micro = QSysInfo::machineHostName().left(256);
 
     TConfigBanco banco = config.ParaBanco(opcoes.RaizDados);
-    banco.SufixoBase = opcoes.SufixoBase;
+    // The file's SUFIXO_BASE (a restored copy) holds unless a caller names a database of its own.
+    if (!opcoes.SufixoBase.isEmpty())
+        banco.SufixoBase = opcoes.SufixoBase;
     FConexao = std::make_unique<TConexao>(banco, &FDialogos);
     if (!FConexao->Conectado()) {
         FErro = QStringLiteral("Erro ao conectar-se: ") + FConexao->UltimoErro();

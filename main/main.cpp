@@ -33,13 +33,15 @@ std::unique_ptr<TParametrosSQL> ParametrosSql;
 
 int main(int argc, char** argv)
 {
-    // --preparar-banco runs without any display.
+    // --preparar-banco runs without any display, and so do the version and the help.
     bool semJanela = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--preparar-banco" || QByteArray(argv[i]) == "--relatorio"
             || QByteArray(argv[i]) == "--backup" || QByteArray(argv[i]) == "--restaurar"
             || QByteArray(argv[i]) == "--assinar-pdf"
-            || QByteArray(argv[i]) == "--demonstracao")
+            || QByteArray(argv[i]) == "--demonstracao" || QByteArray(argv[i]) == "--version"
+            || QByteArray(argv[i]) == "-v" || QByteArray(argv[i]) == "--help" || QByteArray(argv[i]) == "-h"
+            || QByteArray(argv[i]) == "--help-all")
             semJanela = true;
     if (semJanela) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,6 +3,7 @@
 #include "platform/db/uTransacao.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 TGerenciadorTabela::TGerenciadorTabela(TConexao& conexao)
     : FConexao(conexao), FSchemaBuilder(conexao), FGerais(conexao)
@@ -35,11 +36,26 @@ void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalo
     transacao.Travar(QStringLiteral("catalogo:") + Base);
     FSchemaBuilder.GarantirRegistro(Base);
     for (const TTabelaCatalogo& tabela : catalogo) {
-        const int status = FSchemaBuilder.TableSatusCode(Base, tabela.Nome, compilada);
+        int status = FSchemaBuilder.TableSatusCode(Base, tabela.Nome, compilada);
+        // Up to date by its registry row, yet a column may have been dropped since.
+        if (status == 0 && FaltaColuna(Base, tabela))
+            status = 1;
         if (status != 0)
             Revisitar(Base, tabela, status);
     }
     transacao.Confirmar();
+}
+
+bool TGerenciadorTabela::FaltaColuna(const QString& Base, const TTabelaCatalogo& tabela)
+{
+    FConexao.ContarComando();
+    QSet<QString> existentes;
+    for (const QString& c : FConexao.Dialeto().Colunas(FConexao.Db(), Base, tabela.Nome))
+        existentes.insert(c.toLower());
+    for (const auto& coluna : tabela.Colunas)
+        if (!existentes.contains(coluna.first.toLower()))
+            return true;
+    return false;
 }
 
 void TGerenciadorTabela::Revisitar(const QString& Base, const TTabelaCatalogo& tabela, int status)

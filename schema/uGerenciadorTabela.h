@@ -25,6 +25,7 @@ public:
 private:
     void Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo, const QDateTime& compilada);
     void Revisitar(const QString& Base, const TTabelaCatalogo& tabela, int status);
+    bool FaltaColuna(const QString& Base, const TTabelaCatalogo& tabela);
 
     TConexao& FConexao;
     TSchemaBuilder FSchemaBuilder;

@@ -13,6 +13,7 @@ void AssinarPdf(const QString& entrada, const QString& saida, const TCertificado
     PdfError::EnableLogging(false);
     if (!QFile::exists(entrada))
         throw TErroAssinatura(QStringLiteral("O arquivo \"%1\" não existe.").arg(entrada));
+    const QByteArray original = LerArquivoLimitado(entrada, LimitePdf, QStringLiteral("PDF"));
     // The signature's room is taken from a trial signature of the same certificate
     // and chain; the margin covers the longer content digest encodings.
     const size_t reserva = size_t(certificado.AssinarCms(QByteArrayLiteral("x")).size()) + 1024;
@@ -20,7 +21,7 @@ void AssinarPdf(const QString& entrada, const QString& saida, const TCertificado
     size_t tamanho = 0;
     try {
         PdfMemDocument doc;
-        doc.Load(QFile::encodeName(entrada).constData(), true);
+        doc.LoadFromBuffer(original.constData(), long(original.size()), true);
         if (doc.GetPageCount() < 1)
             throw TErroAssinatura(QStringLiteral("O arquivo \"%1\" não tem páginas.").arg(entrada));
         PdfOutputDevice dispositivo(&memoria);

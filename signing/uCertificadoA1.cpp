@@ -1,6 +1,13 @@
 #include "uCertificadoA1.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <QTimeZone>
 
 #include <openssl/cms.h>
@@ -98,6 +105,44 @@ struct TCertificadoA1::TInterno {
     TPilha Cadeia;
 };
 
+QByteArray LerArquivoLimitado(const QString& arquivo, qint64 limite, const QString& descricao)
+{
+    const auto ilegivel = [&] {
+        return TErroAssinatura(QStringLiteral("Não foi possível ler o arquivo %1 \"%2\".").arg(descricao, arquivo));
+    };
+#ifdef Q_OS_UNIX
+    // Opened without waiting (a FIFO with no writer would block here), then checked on
+    // the descriptor itself, so what is read is what was checked.
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw ilegivel();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw TErroAssinatura(QStringLiteral("O arquivo %1 \"%2\" não é um arquivo comum.").arg(descricao, arquivo));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ilegivel();
+    }
+#else
+    if (!QFileInfo(arquivo).isFile())
+        throw TErroAssinatura(QStringLiteral("O arquivo %1 \"%2\" não é um arquivo comum.").arg(descricao, arquivo));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ilegivel();
+#endif
+    // Read one byte past the limit: the size the system gave may already be out of date.
+    const QByteArray bytes = f.read(limite + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw ilegivel();
+    if (bytes.size() > limite)
+        throw TErroAssinatura(QStringLiteral("O arquivo %1 \"%2\" é grande demais (mais de %3 MB).")
+                                  .arg(descricao, arquivo).arg(limite / (1024 * 1024)));
+    return bytes;
+}
+
 TCertificadoA1::TCertificadoA1(std::unique_ptr<TInterno> interno) : F(std::move(interno)), FDados(LerDados(F->Cert.get())) {}
 TCertificadoA1::TCertificadoA1(TCertificadoA1&&) noexcept = default;
 TCertificadoA1& TCertificadoA1::operator=(TCertificadoA1&&) noexcept = default;
@@ -113,10 +158,7 @@ TCertificadoA1 TCertificadoA1::Abrir(const QString& arquivo, const QByteArray& s
     }();
     (void)legado;
 
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TErroAssinatura(QStringLiteral("Não foi possível ler o arquivo do certificado \"%1\".").arg(arquivo));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = LerArquivoLimitado(arquivo, LimiteCertificado, QStringLiteral("do certificado"));
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     TPkcs12 p12(d2i_PKCS12(nullptr, &p, bytes.size()));
     if (!p12) {

@@ -16,6 +16,13 @@ private:
     QString FMensagem;
 };
 
+// Reads a file the user named, refusing anything but a regular file (a device or a FIFO
+// would be read forever or wait forever) and anything larger than `limite` bytes.
+// `descricao` names it in the messages ("do certificado"). Throws TErroAssinatura.
+QByteArray LerArquivoLimitado(const QString& arquivo, qint64 limite, const QString& descricao);
+constexpr qint64 LimiteCertificado = 1 << 20;          // A1 files are a few kilobytes
+constexpr qint64 LimitePdf = 256LL * 1024 * 1024;
+
 // The public facts of a certificate, as shown to the user and kept in the catalogue.
 struct TDadosCertificado {
     QString Titular;     // subject's common name

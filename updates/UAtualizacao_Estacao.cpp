@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 
@@ -80,6 +81,7 @@ TAtualizacaoEstacao::TAtualizacaoEstacao(TF_Principal& principal, TOpcoes opcoes
     connect(Verificacao, &TVerificacaoOnline::ReinicioSolicitado, this, [this] {
         FPacotePendente = Verificacao->PacoteBaixado();
         FAssinaturaPendente = Verificacao->AssinaturaPacote();
+        FVersaoPendente = Verificacao->VersaoPacote();
         Mostrar(ImgVerde, QStringLiteral("Reinicie o Quelvora!"));
     });
     connect(Verificacao, &TVerificacaoOnline::AplicacaoAtualizada, this, [this] { FPrincipal.FechaForms(); });
@@ -107,7 +109,14 @@ void TAtualizacaoEstacao::TimerAberturaTimer()
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
         return;
     }
-    switch (DecidirVersao(publicada, FOpcoes.VersaoPropria, politica, MoverExiste())) {
+    const TDecisaoVersao decisao = DecidirVersao(publicada, FOpcoes.VersaoPropria, politica, MoverExiste());
+    if (decisao == TDecisaoVersao::Mover || decisao == TDecisaoVersao::Aviso) {
+        if (!FNaoRepetir.isEmpty() && VersaoPublicadaConfere(publicada, FNaoRepetir))
+            return;   // already installed once and this program did not start as it: said at start
+        FNaoRepetir.clear();
+        QFile::remove(Mover::InstaladaArquivo(FOpcoes.RaizDados));
+    }
+    switch (decisao) {
     case TDecisaoVersao::Nada:
         return;
     case TDecisaoVersao::Aviso:
@@ -115,8 +124,15 @@ void TAtualizacaoEstacao::TimerAberturaTimer()
         return;
     case TDecisaoVersao::Mover:
         // After a failed installation the program runs as it is, or it would restart forever.
-        if (!FFalhouAntes)
-            LancarMover(TInstrucoesMover::TOrigem::Banco);
+        if (FFalhouAntes)
+            return;
+        if (CompararVersoes(publicada, FOpcoes.VersaoPropria) < 0 && !RetornoPublicado()) {
+            Dialogos().Aviso(QStringLiteral("A versão publicada (%1) é mais antiga que a versão em uso (%2) e não é um "
+                                            "retorno assinado: a atualização não será instalada.")
+                                 .arg(publicada, FOpcoes.VersaoPropria));
+            return;
+        }
+        LancarMover(TInstrucoesMover::TOrigem::Banco);
         return;
     case TDecisaoVersao::MoverAusente:
         Dialogos().Aviso(MensagemMoverAusente());
@@ -125,6 +141,38 @@ void TAtualizacaoEstacao::TimerAberturaTimer()
         Dialogos().Aviso(QStringLiteral("Versão publicada inválida: \"%1\". Verificação de versão ignorada.").arg(publicada));
         return;
     }
+}
+
+bool TAtualizacaoEstacao::RetornoPublicado()
+{
+    try {
+        const auto manifesto = Assinatura::ManifestoDoSelo(
+            TAtualizacoes(FPrincipal.Contexto().Conexao).SeloPublicado(NomeExecutavelPublicado()));
+        return manifesto && manifesto->Retorno;
+    } catch (const TErroBanco&) {
+        return false;
+    }
+}
+
+QString TAtualizacaoEstacao::ConferirVersaoInstalada()
+{
+    const QString arquivo = Mover::InstaladaArquivo(FOpcoes.RaizDados);
+    if (!QFileInfo::exists(arquivo))
+        return {};
+    QSettings registro(arquivo, QSettings::IniFormat);
+    const QString instalada = registro.value(QStringLiteral("Versao")).toString();
+    if (instalada.isEmpty() || CompararVersoes(instalada, FOpcoes.VersaoPropria) == 0) {
+        QFile::remove(arquivo);
+        return {};
+    }
+    FNaoRepetir = instalada;
+    if (registro.value(QStringLiteral("Avisado")).toBool())
+        return {};
+    registro.setValue(QStringLiteral("Avisado"), true);
+    registro.sync();
+    return QStringLiteral("A atualização instalou a versão %1, mas o Quelvora iniciou na versão %2. "
+                          "A atualização não será repetida; favor entrar em contato com o suporte.")
+        .arg(instalada, FOpcoes.VersaoPropria);
 }
 
 // --- the mover -----------------------------------------------------------------------------
@@ -172,6 +220,7 @@ bool TAtualizacaoEstacao::LancarMover(TInstrucoesMover::TOrigem origem)
     instrucoes.Origem = origem;
     instrucoes.Pacote = FPacotePendente;
     instrucoes.AssinaturaPacote = FAssinaturaPendente;
+    instrucoes.VersaoPacote = FVersaoPendente;
     QString erro;
     if (!instrucoes.Gravar(TInstrucoesMover::Arquivo(FOpcoes.RaizDados), &erro)) {
         Dialogos().Erro(erro);
@@ -292,5 +341,8 @@ TAtualizacaoEstacao* LigarAtualizacoes(TF_Principal& principal)
     const QString falha = estacao->FalhaAnterior();
     if (!falha.isEmpty())
         Dialogos().Aviso(QStringLiteral("A atualização não foi instalada: ") + falha);
+    const QString diferente = estacao->ConferirVersaoInstalada();
+    if (!diferente.isEmpty())
+        Dialogos().Aviso(diferente);
     return estacao;
 }

@@ -40,6 +40,10 @@ public:
     // A failure the mover left at its last run; shown once, and no forced installation
     // follows in this run.
     QString FalhaAnterior();
+    // After an installation: when this program is not the version the mover installed,
+    // the text to show (only the first time), and the mover is not started again for that
+    // published version, or the program would update and restart forever.
+    QString ConferirVersaoInstalada();
 
     // Ends the program after the mover started; tests replace it.
     std::function<void()> Terminar;
@@ -63,12 +67,15 @@ private:
     void Mostrar(QToolButton* imagem, const QString& dica = QString());
     void NovaVersao(const TNovaVersao& versao, bool& continuar);
     void InstalarPendenteAoSair();
+    bool RetornoPublicado();
 
     TF_Principal& FPrincipal;
     TOpcoes FOpcoes;
     bool FFalhouAntes = false;
+    QString FNaoRepetir;   // the installed version this program did not start as
     QString FPacotePendente;
     QByteArray FAssinaturaPendente;
+    QString FVersaoPendente;
 };
 
 // Attaches updates to the main window: reads the program's place and arguments.

@@ -49,6 +49,11 @@ TFrmGravaAtualizacoes::TFrmGravaAtualizacoes(TContexto& contexto, QWidget* paren
     CkAbrirPasta = new QCheckBox(QStringLiteral("Abrir pasta"), this);
     CkAbrirPasta->setObjectName(QStringLiteral("CkAbrirPasta"));
     CkAbrirPasta->setChecked(true);
+    CkRetorno = new QCheckBox(QStringLiteral("Retorno a versão anterior"), this);
+    CkRetorno->setObjectName(QStringLiteral("CkRetorno"));
+    CkRetorno->setToolTip(QStringLiteral("Publica uma versão mais antiga que a publicada; as estações só a instalam "
+                                         "com Forçar Versão."));
+    topo->addWidget(CkRetorno);
     topo->addWidget(BtnBuscaArquivo);
     topo->addWidget(BtnExtrair);
     topo->addWidget(CkAbrirPasta);
@@ -123,16 +128,26 @@ void TFrmGravaAtualizacoes::BuscaArquivo()
         return;
     }
     const QByteArray bytes = arquivo.readAll();
+    const QString versao = GetBuildInfo(caminho);
+    const bool retorno = CkRetorno->isChecked();
+    if (retorno
+        && !Dialogos().Pergunta(QStringLiteral("Publicar a versão %1 como retorno a uma versão anterior? As estações "
+                                               "com versão mais nova voltarão a ela.").arg(versao)))
+        return;
+    const QByteArray selo = Assinatura::Selar(
+        Assinatura::TManifesto::De(bytes, versao, QFileInfo(caminho).fileName(), retorno), *chave);
     try {
-        const auto resultado = TAtualizacoes(FContexto.Conexao)
-                                   .Publicar(caminho, bytes, GetBuildInfo(caminho), Assinatura::Assinar(bytes, *chave));
+        const auto resultado = TAtualizacoes(FContexto.Conexao).Publicar(caminho, bytes, versao, selo);
         if (!resultado.Publicado)
             Dialogos().Aviso(resultado.Erro);
         else if (*resultado.Publicado == TAtualizacoes::TPublicado::Existente)
             Dialogos().Aviso(QStringLiteral("Versão já existente na base!"));
+        else if (*resultado.Publicado == TAtualizacoes::TPublicado::MaisAntigo)
+            Dialogos().Aviso(QStringLiteral("Versão mais antiga que a publicada"));
     } catch (const TErroBanco& e) {
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
     }
+    CkRetorno->setChecked(false);
     CarregarGrade();
     show();
 }

@@ -35,6 +35,8 @@ public:
     QPushButton* BtnBuscaArquivo;
     QPushButton* BtnExtrair;
     QCheckBox* CkAbrirPasta;
+    // A deliberate return to an older version: signed as such, asked for again.
+    QCheckBox* CkRetorno;
     QLabel* LblStatus;
 
 private:

@@ -1,5 +1,6 @@
 #include "uAtualizacoes.h"
 
+#include "uAssinatura.h"
 #include "uVersaoPrograma.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uTransacao.h"
@@ -12,23 +13,25 @@ constexpr int LarguraCaminho = 100;
 } // namespace
 
 TAtualizacoes::TResultado TAtualizacoes::Publicar(const QString& caminho, const QByteArray& bytes,
-                                                  const QString& versao, const QByteArray& assinatura)
+                                                  const QString& versao, const QByteArray& selo)
 {
     const QString nome = QFileInfo(caminho).fileName();
     if (nome.size() > LarguraNome)
         return {std::nullopt, QStringLiteral("O nome do arquivo tem mais de %1 caracteres.").arg(LarguraNome)};
     if (caminho.size() > LarguraCaminho)
         return {std::nullopt, QStringLiteral("O caminho do arquivo tem mais de %1 caracteres.").arg(LarguraCaminho)};
-    const auto nova = NumeroVersao(versao);
-    if (!nova)
+    if (!PartesVersao(versao))
         return {std::nullopt, QStringLiteral("Versão do arquivo inválida: %1").arg(versao)};
+    const auto manifesto = Assinatura::ManifestoDoSelo(selo);
+    if (!manifesto || manifesto->Nome != nome || CompararVersoes(manifesto->Versao, versao) != 0
+        || manifesto->Tamanho != bytes.size())
+        return {std::nullopt, QStringLiteral("A assinatura não corresponde a este arquivo e versão.")};
 
     TTransacao transacao(FConexao);
     // Two administrators publishing at once must not both insert the first row.
     transacao.Travar(QStringLiteral("KV_Atualizacoes"));
     TConsulta atual(FConexao, QStringLiteral("SELECT Versao FROM KV_Atualizacoes WHERE Nome = :nome"));
     atual.Param(QStringLiteral("nome"), nome);
-    const QString assinaturaTexto = QString::fromLatin1(assinatura.toBase64());
     TPublicado publicado;
     if (!atual.Abrir()) {
         if (Passo)
@@ -38,19 +41,19 @@ TAtualizacoes::TResultado TAtualizacoes::Publicar(const QString& caminho, const 
                                 .arg(FConexao.Dialeto().AgoraServidor()))
             .Param(QStringLiteral("arquivo"), bytes)
             .Param(QStringLiteral("caminho"), caminho)
-            .Param(QStringLiteral("versao"), QString::number(*nova))
+            .Param(QStringLiteral("versao"), versao.trimmed())
             .Param(QStringLiteral("nome"), nome)
-            .Param(QStringLiteral("assinatura"), assinaturaTexto)
+            .Param(QStringLiteral("assinatura"), QString::fromLatin1(selo))
             .Executar();
         publicado = TPublicado::Inserido;
     } else {
         const QString textoExistente = atual.Texto(QStringLiteral("Versao"));
-        const auto existente = NumeroVersao(textoExistente);
-        if (!existente)
+        const auto ordem = CompararVersoes(versao, textoExistente);
+        if (!ordem)
             return {std::nullopt, QStringLiteral("Versão publicada inválida: %1").arg(textoExistente)};
-        if (*existente == *nova)
+        if (*ordem == 0)
             return {TPublicado::Existente, {}};
-        if (*existente > *nova)
+        if (*ordem < 0 && !manifesto->Retorno)
             return {TPublicado::MaisAntigo, {}};
         if (Passo)
             Passo(QStringLiteral("atualizar"));
@@ -59,11 +62,11 @@ TAtualizacoes::TResultado TAtualizacoes::Publicar(const QString& caminho, const 
                                 .arg(FConexao.Dialeto().AgoraServidor()))
             .Param(QStringLiteral("arquivo"), bytes)
             .Param(QStringLiteral("caminho"), caminho)
-            .Param(QStringLiteral("versao"), versao)
+            .Param(QStringLiteral("versao"), versao.trimmed())
             .Param(QStringLiteral("nome"), nome)
-            .Param(QStringLiteral("assinatura"), assinaturaTexto)
+            .Param(QStringLiteral("assinatura"), QString::fromLatin1(selo))
             .Executar();
-        publicado = TPublicado::Atualizado;
+        publicado = *ordem < 0 ? TPublicado::Retorno : TPublicado::Atualizado;
     }
     transacao.Confirmar();
     return {publicado, {}};
@@ -90,6 +93,13 @@ QString TAtualizacoes::VersaoPublicada(const QString& nome)
     return q.Abrir() ? q.Texto(QStringLiteral("Versao")).trimmed() : QString();
 }
 
+QByteArray TAtualizacoes::SeloPublicado(const QString& nome)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT Assinatura FROM KV_Atualizacoes WHERE Nome = :nome"));
+    q.Param(QStringLiteral("nome"), nome);
+    return q.Abrir() ? q.Texto(QStringLiteral("Assinatura")).toLatin1() : QByteArray();
+}
+
 std::optional<TAtualizacoes::TArquivo> TAtualizacoes::Ler(const QString& nome)
 {
     TConsulta q(FConexao, QStringLiteral("SELECT Arquivo, Assinatura, Versao FROM KV_Atualizacoes WHERE Nome = :nome"));
@@ -97,6 +107,6 @@ std::optional<TAtualizacoes::TArquivo> TAtualizacoes::Ler(const QString& nome)
     if (!q.Abrir())
         return std::nullopt;
     return TArquivo{q.Valor(QStringLiteral("Arquivo")).toByteArray(),
-                    QByteArray::fromBase64(q.Texto(QStringLiteral("Assinatura")).toLatin1()),
+                    q.Texto(QStringLiteral("Assinatura")).toLatin1(),
                     q.Texto(QStringLiteral("Versao"))};
 }

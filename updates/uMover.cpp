@@ -4,6 +4,7 @@
 #include "uAtualizacoes.h"
 #include "uVersaoPrograma.h"
 #include "app/uConfig.h"
+#include "app/uGerais.h"
 #include "platform/db/uConexao.h"
 #include "platform/db/uErroBanco.h"
 
@@ -52,7 +53,8 @@ bool TInstrucoesMover::Gravar(const QString& arquivo, QString* erro) const
         s.setValue(QStringLiteral("RaizDados"), RaizDados);
         s.setValue(QStringLiteral("Origem"), Origem == TOrigem::Banco ? QStringLiteral("BANCO") : QStringLiteral("PACOTE"));
         s.setValue(QStringLiteral("Pacote"), Pacote);
-        s.setValue(QStringLiteral("AssinaturaPacote"), QString::fromLatin1(AssinaturaPacote.toBase64()));
+        s.setValue(QStringLiteral("AssinaturaPacote"), QString::fromLatin1(AssinaturaPacote));
+        s.setValue(QStringLiteral("VersaoPacote"), VersaoPacote);
         s.endGroup();
         s.sync();
         if (s.status() != QSettings::NoError) {
@@ -82,7 +84,8 @@ std::optional<TInstrucoesMover> TInstrucoesMover::Ler(const QString& arquivo, QS
     i.RaizDados = s.value(QStringLiteral("RaizDados")).toString();
     i.Origem = s.value(QStringLiteral("Origem")).toString() == u"PACOTE" ? TOrigem::Pacote : TOrigem::Banco;
     i.Pacote = s.value(QStringLiteral("Pacote")).toString();
-    i.AssinaturaPacote = QByteArray::fromBase64(s.value(QStringLiteral("AssinaturaPacote")).toString().toLatin1());
+    i.AssinaturaPacote = s.value(QStringLiteral("AssinaturaPacote")).toString().toLatin1();
+    i.VersaoPacote = s.value(QStringLiteral("VersaoPacote")).toString();
     if (i.Executavel.isEmpty()) {
         if (erro)
             *erro = QStringLiteral("Instruções de atualização incompletas: %1").arg(arquivo);
@@ -96,6 +99,11 @@ namespace Mover {
 QString FalhaArquivo(const QString& raizDados)
 {
     return QDir(raizDados).filePath(QStringLiteral("tmp/Move_Atualizacao.falha"));
+}
+
+QString InstaladaArquivo(const QString& raizDados)
+{
+    return QDir(raizDados).filePath(QStringLiteral("tmp/Move_Atualizacao.instalada"));
 }
 
 QString LogArquivo(const QString& raizDados)
@@ -163,7 +171,7 @@ std::optional<TArquivoNovo> Obter(const TInstrucoesMover& instrucoes, QString* e
             *erro = QStringLiteral("Pacote de atualização ilegível: %1").arg(instrucoes.Pacote);
             return std::nullopt;
         }
-        return TArquivoNovo{pacote.readAll(), instrucoes.AssinaturaPacote};
+        return TArquivoNovo{pacote.readAll(), instrucoes.AssinaturaPacote, instrucoes.VersaoPacote};
     }
     TConfigIni config;
     if (!TConfigIni::Ler(instrucoes.Config, config, erro))
@@ -180,7 +188,7 @@ std::optional<TArquivoNovo> Obter(const TInstrucoesMover& instrucoes, QString* e
             *erro = QStringLiteral("Nenhuma versão publicada de %1.").arg(NomeExecutavelPublicado());
             return std::nullopt;
         }
-        return TArquivoNovo{publicado->Bytes, publicado->Assinatura};
+        return TArquivoNovo{publicado->Bytes, publicado->Assinatura, publicado->Versao};
     } catch (const TErroBanco& e) {
         *erro = QStringLiteral("Erro ao ler a versão publicada: ") + e.Mensagem();
         return std::nullopt;
@@ -199,20 +207,35 @@ QString Instalar(const TInstrucoesMover& instrucoes, const std::optional<TArquiv
 {
     const QString raiz = instrucoes.RaizDados;
     QFile::remove(FalhaArquivo(raiz));
+    Assinatura::TManifesto manifesto;
+    // The running version is the stamp of the file being replaced, not what anyone says it is.
+    const QString emUso = GetBuildInfo(instrucoes.Executavel);
     if (novo)
-        erro = Assinatura::ConferirArquivo(novo->Bytes, novo->Assinatura, chavePublica);
+        erro = Assinatura::ConferirArquivo(novo->Bytes, novo->Assinatura, chavePublica,
+                                           {NomeExecutavelPublicado(), novo->Versao, emUso}, &manifesto);
     // Whatever happens, the program has to be gone before its file changes or it starts again.
     const bool terminou = EsperarTermino(instrucoes.Pid, esperaMs);
     if (erro.isEmpty() && !terminou)
         erro = QStringLiteral("O Quelvora não terminou a tempo; a atualização não foi instalada.");
     if (erro.isEmpty())
         erro = Substituir(instrucoes.Executavel, novo->Bytes);
-    if (erro.isEmpty() && !QProcess::startDetached(instrucoes.Executavel, instrucoes.Argumentos)) {
-        // The new file does not start: the previous one goes back and starts instead.
-        Restaurar(instrucoes.Executavel);
-        erro = QStringLiteral("A nova versão não pôde ser iniciada; a anterior foi restaurada.");
-    } else if (erro.isEmpty()) {
-        Registrar(raiz, QStringLiteral("Atualização instalada em %1.").arg(instrucoes.Executavel));
+    if (erro.isEmpty()) {
+        // Written before the new program starts, which reads it at once.
+        QSaveFile instalada(InstaladaArquivo(raiz));
+        if (instalada.open(QIODevice::WriteOnly))
+            instalada.write("Versao=" + manifesto.Versao.toUtf8() + '\n');
+        instalada.commit();
+        if (!QProcess::startDetached(instrucoes.Executavel, instrucoes.Argumentos)) {
+            // The new file does not start: the previous one goes back and starts instead.
+            QFile::remove(InstaladaArquivo(raiz));
+            Restaurar(instrucoes.Executavel);
+            erro = QStringLiteral("A nova versão não pôde ser iniciada; a anterior foi restaurada.");
+        }
+    }
+    if (erro.isEmpty()) {
+        if (manifesto.Retorno)
+            Registrar(raiz, QStringLiteral("Retorno assinado da versão %1 para a versão %2.").arg(emUso, manifesto.Versao));
+        Registrar(raiz, QStringLiteral("Versão %1 instalada em %2.").arg(manifesto.Versao, instrucoes.Executavel));
         if (instrucoes.Origem == TInstrucoesMover::TOrigem::Pacote)
             QFile::remove(instrucoes.Pacote);
         return {};

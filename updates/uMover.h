@@ -18,7 +18,8 @@ struct TInstrucoesMover {
     // downloaded by the online check (with its signature).
     enum class TOrigem { Banco, Pacote } Origem = TOrigem::Banco;
     QString Pacote;
-    QByteArray AssinaturaPacote;
+    QByteArray AssinaturaPacote;   // the package's seal
+    QString VersaoPacote;          // the version the package was offered as
 
     static QString Arquivo(const QString& raizDados);
     bool Gravar(const QString& arquivo, QString* erro = nullptr) const;
@@ -43,12 +44,15 @@ bool Restaurar(const QString& executavel);
 // cannot be read.
 struct TArquivoNovo {
     QByteArray Bytes;
-    QByteArray Assinatura;
+    QByteArray Assinatura;   // the seal
+    QString Versao;          // the version it is published under
 };
 std::optional<TArquivoNovo> Obter(const TInstrucoesMover& instrucoes, QString* erro);
 
-// Everything: read, verify with `chavePublica`, wait for the program, replace, start it
-// again. Any failure leaves the old executable in place (and starts it again) and returns
+// Everything: read, verify with `chavePublica` (the seal must name the published version,
+// newer than the installed program's stamp unless it is a signed return), wait for the
+// program, replace, start it again, and record the version installed (VersaoInstalada
+// file) so the program can tell when it did not start as that version. Any failure leaves the old executable in place (and starts it again) and returns
 // the reason, also written to FalhaArquivo() for the program to show at its next start.
 QString Executar(const TInstrucoesMover& instrucoes, const QByteArray& chavePublica, int esperaMs = 60000);
 // The same once the new file was read (or `erroLeitura` says why it could not be).
@@ -56,6 +60,8 @@ QString Instalar(const TInstrucoesMover& instrucoes, const std::optional<TArquiv
                  const QByteArray& chavePublica, int esperaMs = 60000);
 
 QString FalhaArquivo(const QString& raizDados);
+// "Versao=<installed version>" after a successful installation; see TAtualizacaoEstacao.
+QString InstaladaArquivo(const QString& raizDados);
 QString LogArquivo(const QString& raizDados);
 
 } // namespace Mover

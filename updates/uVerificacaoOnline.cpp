@@ -11,10 +11,45 @@
 #include <QSaveFile>
 #include <QSettings>
 
-std::optional<TControleAtualizacao> TControleAtualizacao::Ler(const QByteArray& texto, QString* erro)
+namespace {
+const QByteArray ChaveAssinaturaControle("AssinaturaControle=");
+
+// The text before the signature line, and the signature; the line must be the last one.
+std::pair<QByteArray, QByteArray> SepararAssinatura(const QByteArray& texto)
 {
+    qsizetype pos = -1;
+    if (texto.startsWith(ChaveAssinaturaControle))
+        pos = 0;
+    else if (const qsizetype p = texto.lastIndexOf("\n" + ChaveAssinaturaControle); p >= 0)
+        pos = p + 1;
+    if (pos < 0)
+        return {texto, {}};
+    const QByteArray linha = texto.mid(pos + ChaveAssinaturaControle.size()).trimmed();
+    if (linha.contains('\n'))
+        return {texto, {}};
+    return {texto.left(pos), QByteArray::fromBase64(linha)};
+}
+} // namespace
+
+QByteArray TControleAtualizacao::Assinar(const QByteArray& texto, const QByteArray& chaveSecreta)
+{
+    QByteArray corpo = SepararAssinatura(texto).first;
+    if (!corpo.isEmpty() && !corpo.endsWith('\n'))
+        corpo += '\n';
+    return corpo + ChaveAssinaturaControle + Assinatura::Assinar(corpo, chaveSecreta).toBase64() + '\n';
+}
+
+std::optional<TControleAtualizacao> TControleAtualizacao::Ler(const QByteArray& texto, const QByteArray& chavePublica,
+                                                              QString* erro)
+{
+    const auto [corpo, assinatura] = SepararAssinatura(texto);
+    if (!Assinatura::Verificar(corpo, assinatura, chavePublica)) {
+        if (erro)
+            *erro = QStringLiteral("O arquivo de controle de atualização não está assinado ou a assinatura não confere.");
+        return std::nullopt;
+    }
     TControleAtualizacao c;
-    for (const QByteArray& linhaBruta : texto.split('\n')) {
+    for (const QByteArray& linhaBruta : corpo.split('\n')) {
         const QString linha = QString::fromUtf8(linhaBruta).trimmed();
         const qsizetype igual = linha.indexOf(QLatin1Char('='));
         if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')) || igual <= 0)
@@ -32,12 +67,12 @@ std::optional<TControleAtualizacao> TControleAtualizacao::Ler(const QByteArray& 
         else if (chave == u"Pacote")
             c.Pacote = valor;
         else if (chave == u"Assinatura")
-            c.Assinatura = QByteArray::fromBase64(valor.toLatin1());
+            c.Assinatura = valor.toLatin1();
     }
     // The package is named by the server: only a bare name of ours is accepted.
     const bool nomeSimples = !c.Pacote.isEmpty() && QFileInfo(c.Pacote).fileName() == c.Pacote
         && !c.Pacote.startsWith(QLatin1Char('.')) && c.Pacote.endsWith(TVerificacaoOnline::Extensao);
-    if (!NumeroVersao(c.Versao) || c.Versao.isEmpty() || !nomeSimples || c.Tamanho <= 0) {
+    if (!PartesVersao(c.Versao) || c.Versao.isEmpty() || !nomeSimples || c.Tamanho <= 0) {
         if (erro)
             *erro = QStringLiteral("Arquivo de controle de atualização inválido.");
         return std::nullopt;
@@ -98,15 +133,14 @@ void TVerificacaoOnline::ControleRecebido()
         return;
     }
     QString erro;
-    const auto controle = TControleAtualizacao::Ler(resposta->read(64 * 1024), &erro);
+    const auto controle = TControleAtualizacao::Ler(resposta->read(64 * 1024), FConfig.ChavePublica, &erro);
     if (!controle) {
         Falhar(erro);
         return;
     }
     FControle = *controle;
-    const auto oferecida = NumeroVersao(FControle.Versao);
-    const auto propria = NumeroVersao(FConfig.VersaoPropria);
-    if (!propria || *oferecida <= *propria) {
+    const auto ordem = CompararVersoes(FControle.Versao, FConfig.VersaoPropria);
+    if (!ordem || *ordem <= 0) {
         emit SemNovaVersao();
         return;
     }
@@ -146,7 +180,9 @@ void TVerificacaoOnline::PacoteRecebido()
         Falhar(QStringLiteral("O pacote de atualização chegou incompleto."));
         return;
     }
-    const QString recusa = Assinatura::ConferirArquivo(pacote, FControle.Assinatura, FConfig.ChavePublica);
+    const QString recusa = Assinatura::ConferirArquivo(
+        pacote, FControle.Assinatura, FConfig.ChavePublica,
+        {NomeExecutavelPublicado(), FControle.Versao, FConfig.VersaoPropria});
     if (!recusa.isEmpty()) {
         Falhar(recusa);
         return;

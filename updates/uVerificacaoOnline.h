@@ -18,7 +18,10 @@ class QNetworkAccessManager;
 //   Tamanho=23456789                  (bytes)
 //   Informacao=Correções na agenda
 //   Pacote=quelvora-1.0.9.6.kvu       (beside the control file)
-//   Assinatura=<Base64 Ed25519 signature of the package>
+//   Assinatura=<the package's seal: its signed manifest, see uAssinatura.h>
+//   AssinaturaControle=<Base64 Ed25519 signature of every byte before this line>
+// The control file is signed as a whole with the update key: a server or a proxy that
+// changes it (an older version offered as newer, another package) is refused.
 struct TControleAtualizacao {
     QString Versao;
     QDateTime Data;
@@ -27,7 +30,10 @@ struct TControleAtualizacao {
     QString Pacote;
     QByteArray Assinatura;
 
-    static std::optional<TControleAtualizacao> Ler(const QByteArray& texto, QString* erro = nullptr);
+    static std::optional<TControleAtualizacao> Ler(const QByteArray& texto, const QByteArray& chavePublica,
+                                                   QString* erro = nullptr);
+    // The text with its AssinaturaControle line (replacing one it had), for whoever publishes.
+    static QByteArray Assinar(const QByteArray& texto, const QByteArray& chaveSecreta);
 };
 
 // What the indicator is told about an offered version.
@@ -66,6 +72,7 @@ public:
     // The downloaded, verified package and its signature, once RestauracaoSolicitada came.
     const QString& PacoteBaixado() const { return FPacoteBaixado; }
     const QByteArray& AssinaturaPacote() const { return FControle.Assinatura; }
+    const QString& VersaoPacote() const { return FControle.Versao; }
 
     // The base address: QUELVORA_ATUALIZACAO_URL, else the user setting Atualizacao/Url.
     static QUrl BaseConfigurada();

@@ -86,5 +86,18 @@ int main(int argc, char **argv) {
   std::printf("  ParaHtml                    %8.1f ms   (piso: TextoPlano)\n", html);
   std::printf("  Escrever                    %8.1f ms   (%.2f MB)\n", escrever, escrito.size() / 1048576.0);
   std::printf("  Ler o que Escrever gerou    %8.1f ms\n", releitura);
+
+  // HTML to RTF, hostile against honest, both about 200 KB: closing tags that match
+  // nothing must not hide the nesting (refused at once), and honest nesting within the
+  // limit is read. The hostile figure must stay at or below the honest one.
+  const QString hostil = QStringLiteral("<table><tr><td></zz>").repeated(10000);
+  QString honesto;
+  while (honesto.size() < hostil.size())
+    honesto += QStringLiteral("<div>").repeated(100) + QStringLiteral("<p>texto da consulta") +
+               QStringLiteral("</div>").repeated(100);
+  const double deHostil = medir(std::min(vezes, 5), [&] { TRtf::DeHtml(hostil); });
+  const double deHonesto = medir(std::min(vezes, 5), [&] { TRtf::DeHtml(honesto); });
+  std::printf("  DeHtml 200 KB aninhamento honesto  %8.1f ms\n", deHonesto);
+  std::printf("  DeHtml 200 KB </zz> repetido       %8.1f ms   (piso: o honesto)\n", deHostil);
   return 0;
 }

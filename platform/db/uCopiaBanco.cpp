@@ -77,6 +77,11 @@ QString ProgramaPostgreSQL(const QString& nome)
     return achado.isEmpty() ? QStandardPaths::findExecutable(nome) : achado;
 }
 
+QStringList Arquivos(TMotor motor)
+{
+    return motor == TMotor::SQLite ? QStringList{ArquivoPrincipal, ArquivoImagens} : QStringList{ArquivoDump};
+}
+
 QStringList Copiar(TConexao& conexao, const QString& pasta)
 {
     if (conexao.Dialeto().Motor() == TMotor::SQLite) {
@@ -93,21 +98,29 @@ QStringList Copiar(TConexao& conexao, const QString& pasta)
     return {ArquivoDump};
 }
 
-TDestino Restaurar(const TConfigBanco& atual, const QString& pasta, const QString& nome)
+TDestino Restaurar(const TConfigBanco& atual, const QString& pasta, const QString& nome,
+                   const std::function<void(const QString& passo)>& passo)
 {
     TDestino destino{atual, {}};
     if (atual.Motor() == TMotor::SQLite) {
         const QString instancia = nome.left(30);
         const QString alvo = QDir(atual.RaizDados).filePath(instancia);
-        if (QFileInfo::exists(alvo))
+        const QString parcial = alvo + QStringLiteral(".parcial");
+        if (QFileInfo::exists(alvo) || QFileInfo::exists(parcial))
             throw TErroBanco(QStringLiteral("A pasta %1 já existe.").arg(QDir::toNativeSeparators(alvo)));
-        if (!QDir().mkpath(alvo))
-            throw TErroBanco(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(alvo)));
-        for (const QString& arquivo : {ArquivoPrincipal, ArquivoImagens}) {
-            if (!QFile::copy(QDir(pasta).filePath(arquivo), QDir(alvo).filePath(arquivo))) {
-                QDir(alvo).removeRecursively();
+        if (!QDir().mkpath(parcial))
+            throw TErroBanco(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(parcial)));
+        for (const QString& arquivo : Arquivos(TMotor::SQLite)) {
+            if (!QFile::copy(QDir(pasta).filePath(arquivo), QDir(parcial).filePath(arquivo))) {
+                QDir(parcial).removeRecursively();
                 throw TErroBanco(QStringLiteral("Não foi possível copiar %1.").arg(arquivo));
             }
+            if (passo)
+                passo(arquivo);
+        }
+        if (!QDir().rename(parcial, alvo)) {
+            QDir(parcial).removeRecursively();
+            throw TErroBanco(QStringLiteral("Não foi possível concluir a pasta %1.").arg(QDir::toNativeSeparators(alvo)));
         }
         // The server text keeps its host part; the instance after the backslash is the new folder.
         const qsizetype barra = atual.Servidor.indexOf(QLatin1Char('\\'));
@@ -117,30 +130,38 @@ TDestino Restaurar(const TConfigBanco& atual, const QString& pasta, const QStrin
     }
     destino.Config.SufixoBase = atual.SufixoBase + QLatin1Char('_') + nome.toLower();
     const QString base = QStringLiteral("kv_principal") + destino.Config.SufixoBase;
+    const QString parcial = base + QStringLiteral("_parcial");
     {
         TConexao servidor(atual);
         if (!servidor.Conectado())
             throw TErroBanco(servidor.UltimoErro());
         QSqlQuery existe(servidor.Db());
-        existe.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        existe.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? OR datname = ?"));
         existe.addBindValue(base);
+        existe.addBindValue(parcial);
         if (!existe.exec())
             throw TErroBanco(existe.lastError().text());
         if (existe.next())
             throw TErroBanco(QStringLiteral("O banco %1 já existe.").arg(base));
         // The name is ours: a fixed prefix and digits.
-        servidor.Executar(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(base));
+        servidor.Executar(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(parcial));
     }
     try {
         RodarCliente(QStringLiteral("pg_restore"),
-                     {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("-d"), base,
+                     {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("-d"), parcial,
                       QDir(pasta).filePath(ArquivoDump)},
                      atual);
+        if (passo)
+            passo(ArquivoDump);
+        TConexao servidor(atual);
+        if (!servidor.Conectado())
+            throw TErroBanco(servidor.UltimoErro());
+        servidor.Executar(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(parcial, base));
     } catch (const TErroBanco&) {
         // A half-restored database is no copy: it goes.
         TConexao servidor(atual);
         if (servidor.Conectado())
-            servidor.Executar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(base));
+            servidor.Executar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(parcial));
         throw;
     }
     destino.Descricao = base;

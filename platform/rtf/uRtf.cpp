@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QImageReader>
 #include <QStringDecoder>
@@ -683,7 +685,12 @@ int profundidadeHtml(QStringView html, int limite) {
       QStringLiteral("dt"), QStringLiteral("dd"), QStringLiteral("tr"), QStringLiteral("td"),
       QStringLiteral("th"), QStringLiteral("option")};
   const qsizetype n = html.size();
-  int profundidade = 0, maxima = 0;
+  int maxima = 0;
+  // The open elements, and how many of each name: a closing tag closes the nearest open
+  // element of its name and those opened inside it, as the HTML reader does; one that
+  // matches nothing closes nothing (else "<table></zz>" would hide real nesting).
+  QList<QString> abertos;
+  QHash<QString, int> quantos;
   qsizetype i = 0;
   auto pular = [&](QStringView ate) {
     const qsizetype fim = html.indexOf(ate, i);
@@ -725,7 +732,13 @@ int profundidadeHtml(QStringView html, int limite) {
     }
     if (semFilhos.contains(nome)) continue;
     if (fecha) {
-      profundidade = std::max(0, profundidade - 1);
+      if (quantos.value(nome) > 0) {
+        while (!abertos.isEmpty()) {
+          const QString topo = abertos.takeLast();
+          if (--quantos[topo] == 0) quantos.remove(topo);
+          if (topo == nome) break;
+        }
+      }
       continue;
     }
     if (nome == u"script" || nome == u"style") {
@@ -733,7 +746,9 @@ int profundidadeHtml(QStringView html, int limite) {
       continue;
     }
     if (autoFechada) continue;
-    maxima = std::max(maxima, ++profundidade);
+    abertos.append(nome);
+    ++quantos[nome];
+    maxima = std::max(maxima, int(abertos.size()));
     if (maxima > limite) break;
   }
   return maxima;

@@ -1,13 +1,17 @@
 #include "app/uConfig.h"
 #include "app/uCopiaSeguranca.h"
+#include "app/uInicializacao.h"
 #include "app/uLogAcesso.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/db/uTransacao.h"
+#include "platform/ui/uDialogosTeste.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
 
+#include <QCryptographicHash>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -165,6 +169,7 @@ private slots:
         QTest::newRow("versao-mais-nova") << QStringLiteral("versao");
         QTest::newRow("outro-banco") << QStringLiteral("motor");
         QTest::newRow("pasta-parcial") << QStringLiteral("parcial");
+        QTest::newRow("arquivo-fora-do-manifesto") << QStringLiteral("fora");
     }
     void copiaDanificadaERecusada()
     {
@@ -184,6 +189,24 @@ private slots:
         } else if (dano == u"motor") {
             QSettings s(manifesto, QSettings::IniFormat);
             s.setValue(QStringLiteral("COPIA/Motor"), C().Config().Motor() == TMotor::SQLite ? "POSTGRESQL" : "SQLITE");
+        } else if (dano == u"fora") {
+            // The manifest leaves out a file the restoration would copy, and that file is damaged.
+            QSettings s(manifesto, QSettings::IniFormat);
+            QStringList arquivos = s.value(QStringLiteral("COPIA/Arquivos")).toStringList();
+            const QString fora = arquivos.takeLast();
+            Corromper(QDir(r.Pasta).filePath(fora));
+            QFile extra(QDir(r.Pasta).filePath(QStringLiteral("leia-me.txt")));
+            QVERIFY(extra.open(QIODevice::WriteOnly));
+            extra.write("x");
+            extra.close();
+            arquivos << QStringLiteral("leia-me.txt");
+            s.setValue(QStringLiteral("COPIA/Arquivos"), arquivos);
+            s.setValue(QStringLiteral("COPIA/SHA256_leia-me.txt"),
+                       QString::fromLatin1(QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex()));
+            s.remove(QStringLiteral("COPIA/SHA256_") + fora);
+            s.sync();
+            QCOMPARE(TCopiaSeguranca::Verificar(r.Pasta, C().Config(), versaoPrograma),
+                     QStringLiteral("O arquivo %1 da cópia não consta do manifesto.").arg(fora));
         } else {
             QVERIFY(QDir().rename(r.Pasta, r.Pasta + QStringLiteral(".parcial")));
             r.Pasta += QStringLiteral(".parcial");
@@ -193,14 +216,103 @@ private slots:
                                                                         QDateTime::currentDateTime()));
     }
 
+    // Pruning keeps the newest copies of this database only: other clinics' copies in a
+    // shared folder, and copies that do not say whose they are, stay.
     void poda()
     {
         QTemporaryDir destino;
+        const auto primeira = TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 30);
+        QVERIFY(primeira.Ok());
+        auto copiarComo = [&](const QString& nome, const QVariant& base) {
+            const QString pasta = destino.filePath(nome);
+            QDir().mkpath(pasta);
+            for (const QString& a : QDir(primeira.Pasta).entryList(QDir::Files))
+                QVERIFY(QFile::copy(QDir(primeira.Pasta).filePath(a), QDir(pasta).filePath(a)));
+            QSettings s(QDir(pasta).filePath(TCopiaSeguranca::Manifesto), QSettings::IniFormat);
+            if (base.isValid())
+                s.setValue(QStringLiteral("COPIA/Base"), base);
+            else
+                s.remove(QStringLiteral("COPIA/Base"));
+        };
+        copiarComo(QStringLiteral("Quelvora-20200101-000000"), QStringLiteral("SQLITE:outra-clinica"));
+        copiarComo(QStringLiteral("Quelvora-20200102-000000"), QStringLiteral("POSTGRESQL:kv_principal_outra"));
+        copiarComo(QStringLiteral("Quelvora-20200103-000000"), QVariant());
         for (int i = 0; i < 3; ++i)
             QVERIFY(TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 2).Ok());
-        const auto copias = TCopiaSeguranca::Listar(destino.path());
-        QCOMPARE(copias.size(), 2);
-        QVERIFY(copias[0].Pasta > copias[1].Pasta);
+        const QString minha = TCopiaSeguranca::IdentidadeBase(C().Config());
+        const auto minhas = TCopiaSeguranca::Listar(destino.path(), minha);
+        QCOMPARE(minhas.size(), 2);
+        QVERIFY(minhas[0].Pasta > minhas[1].Pasta);
+        QCOMPARE(TCopiaSeguranca::Listar(destino.path()).size(), 5);
+        for (const QString& outra : {QStringLiteral("Quelvora-20200101-000000"), QStringLiteral("Quelvora-20200102-000000"),
+                                     QStringLiteral("Quelvora-20200103-000000")})
+            QVERIFY2(QFileInfo::exists(destino.filePath(outra)), qPrintable(outra));
+    }
+
+    // The restored copy is what the program opens at its next start, from Config.ini alone.
+    void restauracaoValeNoProximoInicio()
+    {
+        const QString arquivoConfig = Pasta.filePath(QStringLiteral("restaurar/Config.ini"));
+        TConfigIni config;
+        config.Banco = C().Config().Banco;
+        config.Servidor = C().Config().Servidor;
+        config.Usuario = C().Config().Usuario;
+        config.SufixoBase = C().Config().SufixoBase;   // this test's own databases on the shared server
+        QVERIFY(config.Escrever(arquivoConfig));
+        const auto r = TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(Pasta.filePath(QStringLiteral("restaurar/Backup")), 30);
+        QVERIFY2(r.Ok(), qPrintable(r.Erro));
+        TConsulta(C(), QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (3, 'SO NA ATUAL')")).Executar();
+        const auto restaurada = TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5"),
+                                                           QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        QVERIFY(ApontarConfig(arquivoConfig, restaurada));
+
+        TDialogosTeste dialogos;
+        TParametrosSQL parametros;
+        TInicializacao inicio(parametros, dialogos);
+        TInicializacao::TOpcoes opcoes;   // as the program builds them: no database named
+        opcoes.ArquivoConfig = arquivoConfig;
+        opcoes.Executavel = QCoreApplication::applicationFilePath();
+        opcoes.RaizDados = C().Config().RaizDados;
+        QCOMPARE(inicio.Executar(opcoes), TInicializacao::TResultado::Pronto);
+        auto conexao = inicio.TomarConexao();
+        TConsulta q(*conexao, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente WHERE Codigo = 3"));
+        QVERIFY(q.Abrir());
+        QCOMPARE(q.Valor(0).toInt(), 0);
+        QCOMPARE(conexao->Config().SufixoBase, restaurada.Config.SufixoBase);
+        conexao.reset();
+        TBancoTeste::ApagarBases(restaurada.Config);
+        C().Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente WHERE Codigo = 3"));
+    }
+
+    // A restoration cut short leaves a place marked partial that nothing takes for a copy.
+    void restauracaoInterrompida()
+    {
+        QTemporaryDir destino;
+        const auto r = TCopiaSeguranca(C(), QStringLiteral("1.0.9.5")).Copiar(destino.path(), 30);
+        QVERIFY(r.Ok());
+        const QDateTime quando(QDate(2026, 12, 14), QTime(13, 0));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5"), quando,
+                                                            [](const QString&) { throw std::runtime_error("morto"); }));
+        const QString nome = QStringLiteral("Restaurada_20261214_130000");
+        if (C().Config().Motor() == TMotor::SQLite) {
+            const QString raiz = C().Config().RaizDados;
+            QVERIFY(!QFileInfo::exists(QDir(raiz).filePath(nome)));
+            QVERIFY(QFileInfo(QDir(raiz).filePath(nome + QStringLiteral(".parcial"))).isDir());
+            QVERIFY(!TConfigIni::InstanciaValida(nome + QStringLiteral(".parcial")));
+            QDir(QDir(raiz).filePath(nome + QStringLiteral(".parcial"))).removeRecursively();
+        } else {
+            TConfigBanco restaurada = C().Config();
+            restaurada.SufixoBase += QStringLiteral("_") + nome.toLower();
+            QCOMPARE(ContarNaRestaurada({restaurada, {}}, QStringLiteral("SELECT 1")), -2);
+            restaurada.SufixoBase += QStringLiteral("_parcial");
+            QCOMPARE(ContarNaRestaurada({restaurada, {}}, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente")), 1);
+            TBancoTeste::ApagarBases(restaurada);
+        }
+        // Done again, it completes.
+        const auto refeita = TCopiaSeguranca::Restaurar(r.Pasta, C().Config(), QStringLiteral("1.0.9.5"), quando);
+        QCOMPARE(ContarNaRestaurada(refeita, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente")), 1);
+        TBancoTeste::ApagarBases(refeita.Config);
     }
 
     // A copy taken while another connection writes pairs of rows in transactions holds

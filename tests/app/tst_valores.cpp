@@ -223,6 +223,13 @@ private slots:
         QTest::newRow("chave errada") << QByteArray("[PARAMETROS]\nSERVDOR=srv\n") << QStringLiteral("chave desconhecida \"SERVDOR\"");
         QTest::newRow("linha sem igual") << QByteArray("[PARAMETROS]\nSERVIDOR srv\n") << QStringLiteral("linha 2 ilegível");
         QTest::newRow("senha truncada") << QByteArray("[PARAMETROS]\nSENHA={\xc3\xa7}@@@\n") << QStringLiteral("SENHA ilegível");
+        // The instance is one folder under the data root: never a path out of it.
+        QTest::newRow("instancia fora da raiz") << QByteArray("[PARAMETROS]\nSERVIDOR=../../x\n") << QStringLiteral("SERVIDOR \"../../x\" inválido");
+        QTest::newRow("instancia com barra invertida") << QByteArray("[PARAMETROS]\nSERVIDOR=host\\..\n") << QStringLiteral("SERVIDOR \"host\\..\" inválido");
+        QTest::newRow("instancia absoluta") << QByteArray("[PARAMETROS]\nSERVIDOR=host\\/etc\n") << QStringLiteral("inválido");
+        QTest::newRow("restauracao parcial") << QByteArray("[PARAMETROS]\nSERVIDOR=\\Restaurada_1.parcial\n") << QStringLiteral("inválido");
+        QTest::newRow("sufixo com comando") << QByteArray("[PARAMETROS]\nBANCO=POSTGRESQL\nSUFIXO_BASE=_x; DROP DATABASE y\n")
+                                            << QStringLiteral("SUFIXO_BASE");
     }
 
     void configuracaoInvalida()

@@ -48,6 +48,21 @@ recusa "$PASTA/c/sem-chave.p12" segredo "não contém a chave privada"
 recusa "$PASTA/c/ac.pem" segredo "não é um certificado digital A1"
 ls "$PASTA"/nao.pdf* >/dev/null 2>&1 && falha "arquivo temporário deixado"
 
+# Devices, FIFOs and oversized files are refused at once, never read without end.
+mkfifo "$PASTA/fifo"
+recusa_rapida() { # certificado entrada trecho-esperado
+  local erro s
+  erro=$(echo segredo | timeout 20 "$PROGRAMA" --assinar-pdf "$2" --certificado "$1" --saida "$PASTA/nao.pdf" 2>&1 >/dev/null)
+  s=$?
+  [ $s -eq 1 ] && [[ "$erro" == *"$3"* ]] && [ ! -e "$PASTA/nao.pdf" ] || falha "recusa $1 $2: $s $erro"
+}
+recusa_rapida /dev/zero "$PASTA/receita.pdf" "não é um arquivo comum"
+recusa_rapida "$PASTA/fifo" "$PASTA/receita.pdf" "não é um arquivo comum"
+truncate -s 2M "$PASTA/grande.p12"
+recusa_rapida "$PASTA/grande.p12" "$PASTA/receita.pdf" "grande demais"
+recusa_rapida "$PASTA/c/profissional.p12" "$PASTA/fifo" "não é um arquivo comum"
+recusa_rapida "$PASTA/c/profissional.p12" /dev/zero "não é um arquivo comum"
+
 echo segredo | "$PROGRAMA" --assinar-pdf "$PASTA/receita.pdf" --saida "$PASTA/nao.pdf" >/dev/null 2>&1
 [ $? -eq 2 ] || falha "uso errado"
 echo "ok"

@@ -20,10 +20,17 @@ class TstPublicacao : public QObject {
     Assinatura::TParChaves Chaves;
 
     TConexao& C() { return Banco.Conexao(); }
-    TAtualizacoes::TResultado Publicar(const QString& versao, const QByteArray& bytes,
-                                       const QString& caminho = QStringLiteral("/opt/quelvora/quelvora"))
+    QByteArray Selo(const QByteArray& bytes, const QString& versao, bool retorno = false,
+                    const QString& nome = QStringLiteral("quelvora"))
     {
-        return TAtualizacoes(C()).Publicar(caminho, bytes, versao, Assinatura::Assinar(bytes, Chaves.Secreta));
+        return Assinatura::Selar(Assinatura::TManifesto::De(bytes, versao, nome, retorno), Chaves.Secreta);
+    }
+    TAtualizacoes::TResultado Publicar(const QString& versao, const QByteArray& bytes,
+                                       const QString& caminho = QStringLiteral("/opt/quelvora/quelvora"),
+                                       bool retorno = false)
+    {
+        return TAtualizacoes(C()).Publicar(caminho, bytes, versao,
+                                           Selo(bytes, versao, retorno, QFileInfo(caminho).fileName()));
     }
     QStringList Linhas()
     {
@@ -41,9 +48,9 @@ class TstPublicacao : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
     }
     // A stand-in for the program: a script that leaves a mark when it starts.
-    static QByteArray Programa(const QString& marca, const QString& texto)
+    static QByteArray Programa(const QString& marca, const QString& texto, const QString& versao = QStringLiteral("1.0.9.5"))
     {
-        return QStringLiteral("#!/bin/sh\necho %1 > '%2'\n").arg(texto, marca).toUtf8();
+        return QStringLiteral("#!/bin/sh\n# QUELVORA_VERSAO=%3\necho %1 > '%2'\n").arg(texto, marca, versao).toUtf8();
     }
     static void GravarExecutavel(const QString& arquivo, const QByteArray& dados)
     {
@@ -63,27 +70,36 @@ private slots:
     }
     void init() { C().Executar(QStringLiteral("DELETE FROM KV_Atualizacoes")); }
 
-    // The first publication stores the number without dots; later ones the dotted text;
-    // the same version is refused and an older file never replaces a newer one.
+    // Versions are stored dotted and ordered per component; the same version is refused,
+    // an older file never replaces a newer one unless signed as a return.
     void regrasDePublicacao()
     {
         using P = TAtualizacoes::TPublicado;
         QCOMPARE(Publicar(QStringLiteral("1.0.9.5"), "v5").Publicado, P::Inserido);
-        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1095|v5")});
-        QCOMPARE(Publicar(QStringLiteral("1.0.9.6"), "v6").Publicado, P::Atualizado);
-        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.9.6|v6")});
-        QCOMPARE(Publicar(QStringLiteral("1.0.9.6"), "v6b").Publicado, P::Existente);
-        QCOMPARE(Publicar(QStringLiteral("1.0.9.4"), "v4").Publicado, P::MaisAntigo);
+        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.9.5|v5")});
+        QCOMPARE(Publicar(QStringLiteral("1.0.10.0"), "v10").Publicado, P::Atualizado);
+        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.10.0|v10")});
+        QCOMPARE(Publicar(QStringLiteral("1.0.10.0"), "v10b").Publicado, P::Existente);
+        QCOMPARE(Publicar(QStringLiteral("1.0.9.6"), "v6").Publicado, P::MaisAntigo);
+        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.10.0|v10")});
+        QCOMPARE(Publicar(QStringLiteral("1.0.9.6"), "v6", QStringLiteral("/opt/quelvora/quelvora"), true).Publicado,
+                 P::Retorno);
         QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.9.6|v6")});
         QCOMPARE(TAtualizacoes(C()).VersaoPublicada(QStringLiteral("quelvora")), QStringLiteral("1.0.9.6"));
         const auto lido = TAtualizacoes(C()).Ler(QStringLiteral("quelvora"));
         QVERIFY(lido);
-        QVERIFY(Assinatura::Verificar(lido->Bytes, lido->Assinatura, Chaves.Publica));
+        QVERIFY(Assinatura::ConferirArquivo(lido->Bytes, lido->Assinatura, Chaves.Publica,
+                                            {QStringLiteral("quelvora"), lido->Versao, QStringLiteral("1.0.10.0")})
+                    .isEmpty());
+        // A row written by earlier versions without dots is still ordered as its version.
+        C().Executar(QStringLiteral("UPDATE KV_Atualizacoes SET Versao = '1096'"));
+        QCOMPARE(Publicar(QStringLiteral("1.0.9.6"), "v6").Publicado, P::Existente);
+        QCOMPARE(Publicar(QStringLiteral("1.1.0.0"), "v11").Publicado, P::Atualizado);
         // Bytes of every value survive the round trip on both engines.
         QByteArray binario;
         for (int i = 0; i < 256; ++i)
             binario.append(char(i));
-        QCOMPARE(Publicar(QStringLiteral("1.0.9.7"), binario).Publicado, P::Atualizado);
+        QCOMPARE(Publicar(QStringLiteral("1.1.0.1"), binario).Publicado, P::Atualizado);
         QCOMPARE(TAtualizacoes(C()).Ler(QStringLiteral("quelvora"))->Bytes, binario);
     }
 
@@ -95,12 +111,15 @@ private slots:
                                        << QStringLiteral("1.0");
         QTest::newRow("nome-longo") << QStringLiteral("/opt/") + QString(31, QLatin1Char('n')) << QStringLiteral("1.0");
         QTest::newRow("versao-invalida") << QStringLiteral("/opt/quelvora") << QStringLiteral("1.x");
+        QTest::newRow("selo-de-outra-versao") << QStringLiteral("/opt/quelvora") << QStringLiteral("selo:1.0.9.4");
     }
     void recusasSemEscrever()
     {
         QFETCH(QString, caminho);
         QFETCH(QString, versao);
-        const auto r = Publicar(versao, "bytes", caminho);
+        const auto r = versao.startsWith(u"selo:")
+            ? TAtualizacoes(C()).Publicar(caminho, "bytes", QStringLiteral("1.0.9.7"), Selo("bytes", versao.mid(5)))
+            : Publicar(versao, "bytes", caminho);
         QVERIFY(!r.Publicado);
         QVERIFY(!r.Erro.isEmpty());
         QVERIFY(Linhas().isEmpty());
@@ -113,28 +132,39 @@ private slots:
         atualizacoes.Passo = [](const QString&) { throw std::runtime_error("falha simulada"); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  atualizacoes.Publicar(QStringLiteral("/opt/quelvora/quelvora"), "v6",
-                                                       QStringLiteral("1.0.9.6"), Assinatura::Assinar("v6", Chaves.Secreta)));
-        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1095|v5")});
+                                                       QStringLiteral("1.0.9.6"), Selo("v6", QStringLiteral("1.0.9.6"))));
+        QCOMPARE(Linhas(), QStringList{QStringLiteral("quelvora|1.0.9.5|v5")});
     }
 
-    // The mover installs a verified file, keeps the old one and starts the program again;
-    // a tampered file or another key leave the old program in place and say why.
+    // The mover installs a verified file newer than the program it replaces, keeps the old
+    // one, records the version and starts the program again; anything else leaves the old
+    // program in place and says why. The program replaced is stamped 1.0.9.5.
     void moverInstalaSoOQueConfere_data()
     {
         QTest::addColumn<QString>("caso");
-        QTest::newRow("assinado") << QStringLiteral("assinado");
-        QTest::newRow("byte-alterado") << QStringLiteral("alterado");
-        QTest::newRow("outra-chave") << QStringLiteral("outra-chave");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("assinado") << "assinado" << "";
+        QTest::newRow("byte-alterado") << "alterado" << "A assinatura da versão publicada não confere";
+        QTest::newRow("outra-chave") << "outra-chave" << "A assinatura da versão publicada não confere";
+        QTest::newRow("mais-antiga-sob-numero-novo") << "numero-novo" << "A versão assinada (1.0.9.4) difere da versão publicada (1.0.9.6)";
+        QTest::newRow("mais-antiga") << "mais-antiga" << "A versão 1.0.9.4 não é mais nova que a versão em uso (1.0.9.5)";
+        QTest::newRow("retorno-assinado") << "retorno" << "";
     }
     void moverInstalaSoOQueConfere()
     {
         QFETCH(QString, caso);
+        QFETCH(QString, recusa);
         QTemporaryDir pasta;
         const QString exe = pasta.filePath(QStringLiteral("quelvora"));
         const QString marca = pasta.filePath(QStringLiteral("iniciado"));
         GravarExecutavel(exe, Programa(marca, QStringLiteral("velho")));
-        QByteArray novo = Programa(marca, QStringLiteral("novo"));
-        Publicar(QStringLiteral("1.0.9.6"), novo);
+        const bool antiga = caso == u"numero-novo" || caso == u"mais-antiga" || caso == u"retorno";
+        const QString versao = antiga ? QStringLiteral("1.0.9.4") : QStringLiteral("1.0.9.6");
+        QByteArray novo = Programa(marca, QStringLiteral("novo"), versao);
+        Publicar(versao, novo, QStringLiteral("/opt/quelvora/quelvora"), caso == u"retorno");
+        // An older file, validly signed, put under a newer number.
+        if (caso == u"numero-novo")
+            C().Executar(QStringLiteral("UPDATE KV_Atualizacoes SET Versao = '1.0.9.6'"));
         auto publicado = TAtualizacoes(C()).Ler(QStringLiteral("quelvora"));
         QVERIFY(publicado);
         if (caso == u"alterado")
@@ -145,20 +175,24 @@ private slots:
         instrucoes.Executavel = exe;
         instrucoes.RaizDados = pasta.path();
         QDir().mkpath(pasta.filePath(QStringLiteral("tmp")));
-        const QString erro = Mover::Instalar(instrucoes, Mover::TArquivoNovo{publicado->Bytes, publicado->Assinatura}, {},
-                                             chave, 2000);
+        const QString erro = Mover::Instalar(
+            instrucoes, Mover::TArquivoNovo{publicado->Bytes, publicado->Assinatura, publicado->Versao}, {}, chave, 2000);
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marca) && !Ler(marca).isEmpty(); }, 10000));
-        if (caso == u"assinado") {
+        if (recusa.isEmpty()) {
             QVERIFY2(erro.isEmpty(), qPrintable(erro));
             QCOMPARE(Ler(exe), novo);
             QCOMPARE(Ler(marca).trimmed(), QByteArray("novo"));
             QVERIFY(QFile::exists(exe + QStringLiteral(".anterior")));
+            QCOMPARE(Ler(Mover::InstaladaArquivo(pasta.path())), "Versao=" + versao.toLatin1() + '\n');
+            if (caso == u"retorno")
+                QVERIFY(Ler(Mover::LogArquivo(pasta.path())).contains("Retorno assinado da versão 1.0.9.5 para a versão 1.0.9.4"));
             return;
         }
-        QVERIFY(!erro.isEmpty());
+        QVERIFY2(erro.startsWith(recusa), qPrintable(erro));
         QCOMPARE(Ler(marca).trimmed(), QByteArray("velho"));
         QCOMPARE(Ler(exe), Programa(marca, QStringLiteral("velho")));
         QCOMPARE(QString::fromUtf8(Ler(Mover::FalhaArquivo(pasta.path()))), erro);
+        QVERIFY(!QFile::exists(Mover::InstaladaArquivo(pasta.path())));
     }
 
     void instrucoesIdaEVolta()
@@ -172,7 +206,8 @@ private slots:
         i.RaizDados = pasta.path();
         i.Origem = TInstrucoesMover::TOrigem::Pacote;
         i.Pacote = pasta.filePath(QStringLiteral("tmp/q.kvu"));
-        i.AssinaturaPacote = QByteArray(64, '\x07');
+        i.AssinaturaPacote = "AAAA.BBBB";
+        i.VersaoPacote = QStringLiteral("1.0.10.0");
         const QString arquivo = TInstrucoesMover::Arquivo(pasta.path());
         QVERIFY(i.Gravar(arquivo));
         const auto lidas = TInstrucoesMover::Ler(arquivo);
@@ -181,19 +216,22 @@ private slots:
         QCOMPARE(lidas->Pid, 4242);
         QCOMPARE(lidas->Origem, TInstrucoesMover::TOrigem::Pacote);
         QCOMPARE(lidas->AssinaturaPacote, i.AssinaturaPacote);
+        QCOMPARE(lidas->VersaoPacote, i.VersaoPacote);
         QString erro;
         QVERIFY(!TInstrucoesMover::Ler(pasta.filePath(QStringLiteral("nada.ini")), &erro));
         QVERIFY(!erro.isEmpty());
     }
 
-    // The online check offers a newer version, downloads it and keeps it only when its
-    // signature verifies.
+    // The online check offers a newer version, downloads it and keeps it only when the
+    // control file and the package's seal verify and name the offered version.
     void verificacaoOnline_data()
     {
         QTest::addColumn<QString>("caso");
         QTest::newRow("assinado") << QStringLiteral("assinado");
         QTest::newRow("pacote-alterado") << QStringLiteral("alterado");
         QTest::newRow("mesma-versao") << QStringLiteral("mesma");
+        QTest::newRow("controle-alterado") << QStringLiteral("controle-alterado");
+        QTest::newRow("mais-antigo-sob-numero-novo") << QStringLiteral("numero-novo");
     }
     void verificacaoOnline()
     {
@@ -206,11 +244,16 @@ private slots:
         if (caso == u"alterado")
             servido[3] = 'Z';
         const QString versao = caso == u"mesma" ? QStringLiteral("1.0.9.5") : QStringLiteral("1.0.9.7");
-        servidor.Arquivos["/quelvora.inf"] = QStringLiteral("Versao=%1\nData=2030-01-01T00:00:00\nTamanho=%2\n"
-                                                            "Informacao=Teste\nPacote=quelvora-teste.kvu\nAssinatura=%3\n")
-                                                 .arg(versao).arg(pacote.size())
-                                                 .arg(QString::fromLatin1(Assinatura::Assinar(pacote, Chaves.Secreta).toBase64()))
-                                                 .toUtf8();
+        const QString assinada = caso == u"numero-novo" ? QStringLiteral("1.0.9.4") : versao;
+        QByteArray controle = TControleAtualizacao::Assinar(
+            QStringLiteral("Versao=%1\nData=2030-01-01T00:00:00\nTamanho=%2\n"
+                           "Informacao=Teste\nPacote=quelvora-teste.kvu\nAssinatura=%3\n")
+                .arg(versao).arg(pacote.size()).arg(QString::fromLatin1(Selo(pacote, assinada)))
+                .toUtf8(),
+            Chaves.Secreta);
+        if (caso == u"controle-alterado")
+            controle.replace("Informacao=Teste", "Informacao=Tesfe");
+        servidor.Arquivos["/quelvora.inf"] = controle;
         servidor.Arquivos["/quelvora-teste.kvu"] = servido;
         TVerificacaoOnline::TConfiguracao config;
         config.Base = QUrl(servidor.Base());
@@ -229,8 +272,9 @@ private slots:
         });
         verificacao.Verificar();
         QVERIFY(QTest::qWaitFor([&] { return reinicio.size() + erro.size() + sem.size() > 0; }, 15000));
-        if (caso == u"mesma") {
-            QCOMPARE(sem.size(), 1);
+        if (caso == u"mesma" || caso == u"controle-alterado") {
+            QCOMPARE(sem.size(), caso == u"mesma" ? 1 : 0);
+            QCOMPARE(erro.size(), caso == u"mesma" ? 0 : 1);
             QCOMPARE(servidor.Pedidos, QList<QByteArray>{"/quelvora.inf"});
             return;
         }

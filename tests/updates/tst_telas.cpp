@@ -3,6 +3,7 @@
 #include "updates/UAtualizacao_Estacao.h"
 #include "updates/UGravaAtualizacoes.h"
 #include "updates/uAssinatura.h"
+#include "updates/uAtualizacoes.h"
 #include "app/u_Principal.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogosTeste.h"
@@ -32,13 +33,30 @@ class TstTelasAtualizacao : public QObject {
         TConsulta(A.C(), QStringLiteral("UPDATE KV_Clinica_Parametros SET Checar_Versao = 1, Forcar_Versao = :f, Obrigar_Versao = :o"))
             .Param(QStringLiteral("f"), forcar).Param(QStringLiteral("o"), obrigar).Executar();
     }
-    void Publicada(const QString& versao)
+    void Publicada(const QString& versao, bool retorno = false)
     {
         A.C().Executar(QStringLiteral("DELETE FROM KV_Atualizacoes"));
+        const QByteArray selo = Assinatura::Selar(
+            Assinatura::TManifesto::De("x", versao, NomeExecutavelPublicado(), retorno), Chaves.Secreta);
         if (!versao.isEmpty())
-            TConsulta(A.C(), QStringLiteral("INSERT INTO KV_Atualizacoes (Nome, Versao, Arquivo) VALUES (:n, :v, :a)"))
+            TConsulta(A.C(), QStringLiteral("INSERT INTO KV_Atualizacoes (Nome, Versao, Arquivo, Assinatura) VALUES (:n, :v, :a, :s)"))
                 .Param(QStringLiteral("n"), NomeExecutavelPublicado()).Param(QStringLiteral("v"), versao)
-                .Param(QStringLiteral("a"), QByteArray("x")).Executar();
+                .Param(QStringLiteral("a"), QByteArray("x")).Param(QStringLiteral("s"), QString::fromLatin1(selo)).Executar();
+    }
+    TAtualizacaoEstacao* Estacao(TF_Principal& principal, const QString& raiz, bool comMover)
+    {
+        auto* estacao = new TAtualizacaoEstacao(principal, {raiz, Pasta.filePath(QStringLiteral("quelvora")), {},
+                                                            Pasta.filePath(QStringLiteral("Config.ini")),
+                                                            QStringLiteral("1.0.9.5"), Chaves.Publica});
+        if (comMover) {
+            QDir().mkpath(QDir(raiz).filePath(QStringLiteral("tmp")));
+            QFile m(estacao->CaminhoMover());
+            m.open(QIODevice::WriteOnly);
+            m.write("#!/bin/sh\nexit 0\n");
+            m.close();
+            m.setPermissions(m.permissions() | QFileDevice::ExeOwner);
+        }
+        return estacao;
     }
 
 private slots:
@@ -71,10 +89,27 @@ private slots:
         tela.EscolherChave = [&] { return ArquivoChave; };
         tela.BuscaArquivo();
         QCOMPARE(tela.DBGrid1->rowCount(), 1);
-        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1096"));
+        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1.0.9.6"));
         QCOMPARE(tela.DBGrid1->item(0, 5)->text(), QStringLiteral("Sim"));
         tela.BuscaArquivo();
         QCOMPARE(dialogos->Textos(), QStringList{QStringLiteral("Versão já existente na base!")});
+
+        // An older file is refused aloud; ticked as a return, and confirmed, it replaces the row.
+        dialogos->Limpar();
+        executavel = Executavel(QStringLiteral("1.0.9.5"));
+        tela.BuscaArquivo();
+        QCOMPARE(dialogos->Textos(), QStringList{QStringLiteral("Versão mais antiga que a publicada")});
+        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1.0.9.6"));
+        dialogos->Limpar();
+        dialogos->ResponderPergunta(true);
+        tela.CkRetorno->setChecked(true);
+        tela.BuscaArquivo();
+        QCOMPARE(dialogos->Mensagens().size(), 1);   // the question only
+        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1.0.9.5"));
+        QVERIFY(!tela.CkRetorno->isChecked());
+        QVERIFY(Assinatura::ManifestoDoSelo(TAtualizacoes(A.C()).SeloPublicado(NomeExecutavelPublicado()))->Retorno);
+        executavel = Executavel(QStringLiteral("1.0.9.6"));
+        tela.BuscaArquivo();
 
         // A key file that is not one publishes nothing.
         dialogos->Limpar();
@@ -82,7 +117,7 @@ private slots:
         tela.EscolherChave = [&] { return executavel; };
         tela.BuscaArquivo();
         QCOMPARE(dialogos->Mensagens().size(), 1);
-        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1096"));
+        QCOMPARE(tela.DBGrid1->item(0, 1)->text(), QStringLiteral("1.0.9.6"));
 
         const QString destino = Pasta.filePath(QStringLiteral("extraido"));
         QDir().mkpath(destino);
@@ -107,7 +142,10 @@ private slots:
         QTest::newRow("checar-aviso") << "1.0.9.6" << false << false << true << "aviso:1.0.9.6";
         QTest::newRow("obrigar-mover") << "1.0.9.6" << false << true << true << "mover";
         QTest::newRow("obrigar-sem-mover") << "1.0.9.6" << false << true << false << "mensagem:Arquivo \"";
-        QTest::newRow("forcar-mais-antiga") << "1.0.9.4" << true << false << true << "mover";
+        QTest::newRow("forcar-mais-antiga") << "1.0.9.4" << true << false << true
+                                            << "mensagem:A versão publicada (1.0.9.4) é mais antiga";
+        QTest::newRow("forcar-retorno-assinado") << "retorno:1.0.9.4" << true << false << true << "mover";
+        QTest::newRow("obrigar-dois-digitos") << "1.0.10.0" << false << true << true << "mover";
         QTest::newRow("forcar-igual-sem-mover") << "1095" << true << false << false << "mensagem:Arquivo \"";
         QTest::newRow("igual") << "1095" << false << false << true << "nada";
         QTest::newRow("invalida") << "1.0.abc" << false << false << true << "mensagem:Versão publicada inválida";
@@ -122,19 +160,10 @@ private slots:
         TDialogosTesteEscopo dialogos;
         QTemporaryDir raiz;
         Parametros(forcar, obrigar);
-        Publicada(publicada);
+        const bool retorno = publicada.startsWith(u"retorno:");
+        Publicada(retorno ? publicada.mid(8) : publicada, retorno);
         TF_Principal principal(A.Contexto());
-        TAtualizacaoEstacao estacao(principal, {raiz.path(), Pasta.filePath(QStringLiteral("quelvora")), {},
-                                                Pasta.filePath(QStringLiteral("Config.ini")), QStringLiteral("1.0.9.5"),
-                                                Chaves.Publica});
-        if (mover) {
-            QDir().mkpath(raiz.filePath(QStringLiteral("tmp")));
-            QFile m(estacao.CaminhoMover());
-            QVERIFY(m.open(QIODevice::WriteOnly));
-            m.write("#!/bin/sh\nexit 0\n");
-            m.close();
-            m.setPermissions(m.permissions() | QFileDevice::ExeOwner);
-        }
+        TAtualizacaoEstacao& estacao = *Estacao(principal, raiz.path(), mover);
         QString resultado = QStringLiteral("nada");
         estacao.MostrarAviso = [&](const QString& v) { resultado = QStringLiteral("aviso:") + v; };
         estacao.Terminar = [&] { resultado = QStringLiteral("mover"); };
@@ -180,17 +209,56 @@ private slots:
         QVERIFY(!terminou);
     }
 
+    // The program did not start as the version the mover installed: said once, and the
+    // mover is not started again for that version, or every start would update again.
+    void versaoInstaladaDiferenteNaoRepete()
+    {
+        TDialogosTesteEscopo dialogos;
+        QTemporaryDir raiz;
+        Parametros(true, false);
+        Publicada(QStringLiteral("1.0.9.6"));
+        QDir().mkpath(raiz.filePath(QStringLiteral("tmp")));
+        QFile instalada(Mover::InstaladaArquivo(raiz.path()));
+        QVERIFY(instalada.open(QIODevice::WriteOnly));
+        instalada.write("Versao=1.0.9.6\n");
+        instalada.close();
+        for (int inicio = 0; inicio < 2; ++inicio) {
+            TF_Principal principal(A.Contexto());
+            TAtualizacaoEstacao& estacao = *Estacao(principal, raiz.path(), true);
+            const QString aviso = estacao.ConferirVersaoInstalada();
+            QCOMPARE(aviso.isEmpty(), inicio > 0);
+            QVERIFY2(inicio > 0 || aviso.contains(QStringLiteral("instalou a versão 1.0.9.6, mas o Quelvora iniciou na versão 1.0.9.5")),
+                     qPrintable(aviso));
+            int lancamentos = 0;
+            estacao.Terminar = [&] { ++lancamentos; };
+            estacao.TimerAberturaTimer();
+            QCOMPARE(lancamentos, 0);
+            QVERIFY(dialogos->Mensagens().isEmpty());
+        }
+        // A newer publication is installed as usual.
+        Publicada(QStringLiteral("1.0.9.7"));
+        TF_Principal principal(A.Contexto());
+        TAtualizacaoEstacao& estacao = *Estacao(principal, raiz.path(), true);
+        QVERIFY(estacao.ConferirVersaoInstalada().isEmpty());
+        int lancamentos = 0;
+        estacao.Terminar = [&] { ++lancamentos; };
+        estacao.TimerAberturaTimer();
+        QCOMPARE(lancamentos, 1);
+        QVERIFY(!QFile::exists(Mover::InstaladaArquivo(raiz.path())));
+    }
+
     void indicadorOnline()
     {
         TDialogosTesteEscopo dialogos;
         QTemporaryDir raiz;
         TServidorAtualizacao servidor;
         const QByteArray pacote("pacote novo");
-        servidor.Arquivos["/quelvora.inf"] = QStringLiteral("Versao=9.9.9.9\nData=2099-01-01T00:00:00\nTamanho=%1\n"
-                                                            "Pacote=q.kvu\nAssinatura=%2\n")
-                                                 .arg(pacote.size())
-                                                 .arg(QString::fromLatin1(Assinatura::Assinar(pacote, Chaves.Secreta).toBase64()))
-                                                 .toUtf8();
+        const QByteArray selo = Assinatura::Selar(
+            Assinatura::TManifesto::De(pacote, QStringLiteral("9.9.9.9"), NomeExecutavelPublicado()), Chaves.Secreta);
+        servidor.Arquivos["/quelvora.inf"] = TControleAtualizacao::Assinar(
+            QStringLiteral("Versao=9.9.9.9\nData=2099-01-01T00:00:00\nTamanho=%1\nPacote=q.kvu\nAssinatura=%2\n")
+                .arg(pacote.size()).arg(QString::fromLatin1(selo)).toUtf8(),
+            Chaves.Secreta);
         servidor.Arquivos["/q.kvu"] = pacote;
         qputenv("QUELVORA_ATUALIZACAO_URL", servidor.Base().toUtf8());
         TF_Principal principal(A.Contexto());

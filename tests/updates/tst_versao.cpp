@@ -25,26 +25,35 @@ class TstVersao : public QObject {
     }
 
 private slots:
-    void numeroVersao_data()
+    // Numeric per component; the dotless form of earlier rows is read one digit per component.
+    void ordemDasVersoes_data()
     {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<qint64>("numero");   // -1: not a number
-        QTest::newRow("pontos") << "1.0.9.5" << qint64(1095);
-        QTest::newRow("sem-pontos") << "1095" << qint64(1095);
-        QTest::newRow("dois-digitos") << "1.0.10.0" << qint64(10100);
-        QTest::newRow("maior-que-dois-digitos") << "1.1.0.0" << qint64(1100);
-        QTest::newRow("com-v") << "v1.0.9.6" << qint64(1096);
-        QTest::newRow("vazio") << "" << qint64(0);
-        QTest::newRow("espacos") << "  1.2 " << qint64(12);
-        QTest::newRow("letras") << "1.0.9b" << qint64(-1);
-        QTest::newRow("negativo") << "-1" << qint64(-1);
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("ordem");   // -1, 0, 1; 9: not a version
+        QTest::newRow("componente-de-dois-digitos") << "1.1.0.0" << "1.0.10.0" << 1;
+        QTest::newRow("dez-depois-de-nove") << "1.0.10.0" << "1.0.9.9" << 1;
+        QTest::newRow("build") << "1.0.9.5" << "1.0.9.6" << -1;
+        QTest::newRow("iguais") << "1.0.9.5" << "1.0.9.5" << 0;
+        QTest::newRow("zeros-a-direita") << "1.0" << "1.0.0.0" << 0;
+        QTest::newRow("zeros-a-esquerda") << "1.02.0.0" << "1.2.0.0" << 0;
+        QTest::newRow("sem-pontos-legado") << "1095" << "1.0.9.5" << 0;
+        QTest::newRow("sem-pontos-legado-menor") << "1095" << "1.1.0.0" << -1;
+        QTest::newRow("com-v") << "v1.0.9.6" << "1.0.9.5" << 1;
+        QTest::newRow("vazio-e-zero") << "" << "0" << 0;
+        QTest::newRow("espacos") << "  1.2 " << "1.2" << 0;
+        QTest::newRow("letras") << "1.0.9b" << "1.0" << 9;
+        QTest::newRow("negativo") << "-1" << "1" << 9;
+        QTest::newRow("ponto-vazio") << "1..2" << "1" << 9;
     }
-    void numeroVersao()
+    void ordemDasVersoes()
     {
-        QFETCH(QString, texto);
-        QFETCH(qint64, numero);
-        const auto n = NumeroVersao(texto);
-        QCOMPARE(n.value_or(-1), numero);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, ordem);
+        QCOMPARE(CompararVersoes(a, b).value_or(9), ordem);
+        if (ordem != 9)
+            QCOMPARE(*CompararVersoes(b, a), -ordem);
     }
 
     void decisao_data()
@@ -65,7 +74,8 @@ private slots:
         QTest::newRow("forcar-mais-antiga") << "1.0.9.4" << "1.0.9.5" << true << false << true << D::Mover;
         QTest::newRow("forcar-igual") << "1.0.9.5" << "1.0.9.5" << true << false << true << D::Nada;
         QTest::newRow("forcar-igual-sem-mover") << "1.0.9.5" << "1.0.9.5" << true << false << false << D::MoverAusente;
-        QTest::newRow("dois-digitos") << "1.0.10.0" << "1.1.0.0" << false << false << true << D::Aviso;
+        QTest::newRow("dois-digitos") << "1.1.0.0" << "1.0.10.0" << false << false << true << D::Aviso;
+        QTest::newRow("dois-digitos-mais-antiga") << "1.0.10.0" << "1.1.0.0" << false << false << true << D::Nada;
         QTest::newRow("publicada-invalida") << "1.0.x" << "1.0.9.5" << false << false << true << D::VersaoInvalida;
     }
     void decisao()
@@ -79,22 +89,70 @@ private slots:
         QCOMPARE(DecidirVersao(publicada, propria, {forcar, obrigar}, mover), decisao);
     }
 
-    void assinatura()
+    // The seal binds the version, the name and the bytes: a file signed as one version
+    // never installs as another, nor over a newer program unless signed as a return.
+    void selo_data()
     {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("recusa");   // the start of the refusal; empty: accepted
+        QTest::newRow("confere") << "confere" << "";
+        QTest::newRow("byte-alterado") << "alterado" << "A assinatura da versão publicada não confere";
+        QTest::newRow("outra-chave") << "outra-chave" << "A assinatura da versão publicada não confere";
+        QTest::newRow("sem-assinatura") << "sem" << "A versão publicada não está assinada";
+        QTest::newRow("assinatura-so-dos-bytes") << "antiga" << "A versão publicada tem uma assinatura que não cobre";
+        QTest::newRow("mais-antiga-sob-numero-novo") << "numero-novo" << "A versão assinada (1.0.9.4) difere da versão publicada (1.0.9.7)";
+        QTest::newRow("outro-arquivo") << "outro-nome" << "A assinatura é do arquivo";
+        QTest::newRow("nao-mais-nova") << "igual" << "A versão 1.0.9.5 não é mais nova que a versão em uso (1.0.9.5)";
+        QTest::newRow("mais-antiga") << "antiga-publicada" << "A versão 1.0.9.4 não é mais nova que a versão em uso (1.0.9.5)";
+        QTest::newRow("retorno-assinado") << "retorno" << "";
+        QTest::newRow("linha-legada-sem-pontos") << "legado" << "";
+        QTest::newRow("sem-chave-confiada") << "sem-chave" << "Esta instalação não tem chave pública";
+    }
+    void selo()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, recusa);
         const auto par = Assinatura::GerarChaves();
-        const auto outro = Assinatura::GerarChaves();
-        const QByteArray dados("executavel de teste\x00\x01\x02", 22);
-        const QByteArray assinatura = Assinatura::Assinar(dados, par.Secreta);
-        QVERIFY(Assinatura::ConferirArquivo(dados, assinatura, par.Publica).isEmpty());
-        QByteArray alterado = dados;
-        alterado[5] = char(alterado[5] ^ 1);
-        QVERIFY(!Assinatura::ConferirArquivo(alterado, assinatura, par.Publica).isEmpty());
-        QVERIFY(!Assinatura::ConferirArquivo(dados, assinatura, outro.Publica).isEmpty());
-        QVERIFY(!Assinatura::ConferirArquivo(dados, {}, par.Publica).isEmpty());
-        // A build without a trusted key installs nothing.
-        QVERIFY(!Assinatura::ConferirArquivo(dados, assinatura, {}).isEmpty());
+        QByteArray dados("executavel de teste\x00\x01\x02", 22);
+        QString assinada = QStringLiteral("1.0.9.7");
+        QString publicada = assinada;
+        QString nome = QStringLiteral("quelvora");
+        bool retorno = false;
+        if (caso == u"numero-novo" || caso == u"antiga-publicada" || caso == u"retorno")
+            assinada = QStringLiteral("1.0.9.4");
+        if (caso == u"antiga-publicada" || caso == u"retorno")
+            publicada = assinada;
+        if (caso == u"igual")
+            assinada = publicada = QStringLiteral("1.0.9.5");
+        if (caso == u"legado")
+            publicada = QStringLiteral("1097");
+        if (caso == u"outro-nome")
+            nome = QStringLiteral("outro");
+        retorno = caso == u"retorno";
+        QByteArray selo = Assinatura::Selar(Assinatura::TManifesto::De(dados, assinada, nome, retorno), par.Secreta);
+        QByteArray chave = par.Publica;
+        if (caso == u"alterado")
+            dados[5] = char(dados[5] ^ 1);
+        if (caso == u"outra-chave")
+            chave = Assinatura::GerarChaves().Publica;
+        if (caso == u"sem")
+            selo.clear();
+        if (caso == u"antiga")
+            selo = Assinatura::Assinar(dados, par.Secreta).toBase64();
+        if (caso == u"sem-chave")
+            chave.clear();
+        Assinatura::TManifesto manifesto;
+        const QString erro = Assinatura::ConferirArquivo(dados, selo, chave,
+                                                         {QStringLiteral("quelvora"), publicada, QStringLiteral("1.0.9.5")},
+                                                         &manifesto);
+        QVERIFY2(recusa.isEmpty() ? erro.isEmpty() : erro.startsWith(recusa), qPrintable(erro));
+        if (recusa.isEmpty()) {
+            QCOMPARE(manifesto.Versao, assinada);
+            QCOMPARE(manifesto.Retorno, retorno);
+        }
     }
 
+    // A second --gerar-chaves must not replace the key every workstation trusts.
     void arquivoDeChave()
     {
         QTemporaryDir pasta;
@@ -104,8 +162,11 @@ private slots:
         QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
         QCOMPARE(Assinatura::LerChaveSecreta(arquivo).value_or(QByteArray()), par.Secreta);
         QCOMPARE(Assinatura::ChavePublicaDe(par.Secreta), par.Publica);
-        Gravar(pasta.filePath(QStringLiteral("outro")), "nao e chave\n");
         QString erro;
+        QVERIFY(!Assinatura::GravarChaveSecreta(arquivo, Assinatura::GerarChaves().Secreta, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("já existe")), qPrintable(erro));
+        QCOMPARE(Assinatura::LerChaveSecreta(arquivo).value_or(QByteArray()), par.Secreta);
+        Gravar(pasta.filePath(QStringLiteral("outro")), "nao e chave\n");
         QVERIFY(!Assinatura::LerChaveSecreta(pasta.filePath(QStringLiteral("outro")), &erro));
         QVERIFY(!erro.isEmpty());
     }
@@ -113,25 +174,51 @@ private slots:
     void controle_data()
     {
         QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<QString>("alteracao");   // applied after signing
         QTest::addColumn<bool>("valido");
         const QByteArray base("Versao=1.0.9.6\nData=2026-12-14T10:00:00\nTamanho=10\nInformacao=Correções\n");
-        QTest::newRow("completo") << base + "Pacote=quelvora-1.0.9.6.kvu\nAssinatura=AAAA\n" << true;
-        QTest::newRow("pasta-no-nome") << base + "Pacote=../../bin/quelvora.kvu\n" << false;
-        QTest::newRow("absoluto") << base + "Pacote=/tmp/x.kvu\n" << false;
-        QTest::newRow("outra-extensao") << base + "Pacote=quelvora.sh\n" << false;
-        QTest::newRow("versao-invalida") << QByteArray("Versao=abc\nTamanho=10\nPacote=q.kvu\n") << false;
-        QTest::newRow("sem-tamanho") << QByteArray("Versao=1.0\nPacote=q.kvu\n") << false;
+        const QByteArray pacote("Pacote=quelvora-1.0.9.6.kvu\nAssinatura=AAAA.BBBB\n");
+        QTest::newRow("completo") << base + pacote << "" << true;
+        QTest::newRow("versao-trocada") << base + pacote << "versao" << false;
+        QTest::newRow("linha-acrescentada") << base + pacote << "acrescentar" << false;
+        QTest::newRow("linha-depois-da-assinatura") << base + pacote << "depois" << false;
+        QTest::newRow("sem-assinatura") << base + pacote << "sem-assinatura" << false;
+        QTest::newRow("outra-chave") << base + pacote << "outra-chave" << false;
+        QTest::newRow("pasta-no-nome") << base + "Pacote=../../bin/quelvora.kvu\n" << "" << false;
+        QTest::newRow("absoluto") << base + "Pacote=/tmp/x.kvu\n" << "" << false;
+        QTest::newRow("outra-extensao") << base + "Pacote=quelvora.sh\n" << "" << false;
+        QTest::newRow("versao-invalida") << QByteArray("Versao=abc\nTamanho=10\nPacote=q.kvu\n") << "" << false;
+        QTest::newRow("sem-tamanho") << QByteArray("Versao=1.0\nPacote=q.kvu\n") << "" << false;
     }
     void controle()
     {
         QFETCH(QByteArray, texto);
+        QFETCH(QString, alteracao);
         QFETCH(bool, valido);
-        const auto c = TControleAtualizacao::Ler(texto);
+        const auto par = Assinatura::GerarChaves();
+        QByteArray assinado = TControleAtualizacao::Assinar(texto, alteracao == u"outra-chave"
+                                                                       ? Assinatura::GerarChaves().Secreta
+                                                                       : par.Secreta);
+        // Signing again replaces the line rather than adding one.
+        QCOMPARE(TControleAtualizacao::Assinar(assinado, par.Secreta).count("AssinaturaControle="), 1);
+        if (alteracao == u"versao")
+            assinado.replace("Versao=1.0.9.6", "Versao=1.0.9.9");
+        if (alteracao == u"acrescentar")
+            assinado.prepend("Pacote=outro.kvu\n");
+        if (alteracao == u"depois")
+            assinado.append("Pacote=outro.kvu\n");
+        if (alteracao == u"sem-assinatura")
+            assinado = texto;
+        QString erro;
+        const auto c = TControleAtualizacao::Ler(assinado, par.Publica, &erro);
         QCOMPARE(c.has_value(), valido);
         if (valido) {
             QCOMPARE(c->Versao, QStringLiteral("1.0.9.6"));
             QCOMPARE(c->Informacao, QStringLiteral("Correções"));
             QCOMPARE(c->Tamanho, 10);
+            QCOMPARE(c->Assinatura, QByteArray("AAAA.BBBB"));
+        } else {
+            QVERIFY(!erro.isEmpty());
         }
     }
 

@@ -1,11 +1,22 @@
 // Keys and signatures for publishing updates:
-//   quelvora-assinar --gerar-chaves CHAVE        writes a secret key file, prints the public key (hex)
-//   quelvora-assinar --assinar ARQUIVO --chave CHAVE   prints the file's signature (Base64)
+//   quelvora-assinar --gerar-chaves CHAVE          writes a new secret key file (never over
+//                                                  an existing one), prints the public key (hex)
+//   quelvora-assinar --assinar ARQUIVO --chave CHAVE [--versao V] [--retorno]
+//                                                  prints the file's seal: its version (read from
+//                                                  its stamp unless given), name, size and SHA-256,
+//                                                  signed; --retorno marks a deliberate return to
+//                                                  an older version
+//   quelvora-assinar --assinar-controle quelvora.inf --chave CHAVE
+//                                                  signs the online control file in place
+#include "app/uGerais.h"
 #include "updates/uAssinatura.h"
+#include "updates/uVerificacaoOnline.h"
+#include "updates/uVersaoPrograma.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -16,8 +27,12 @@ int main(int argc, char** argv)
     linha.addHelpOption();
     QCommandLineOption gerar(QStringLiteral("gerar-chaves"), QStringLiteral("Gera um par de chaves."), QStringLiteral("CHAVE"));
     QCommandLineOption assinar(QStringLiteral("assinar"), QStringLiteral("Assina um arquivo."), QStringLiteral("ARQUIVO"));
+    QCommandLineOption controle(QStringLiteral("assinar-controle"), QStringLiteral("Assina o arquivo de controle."),
+                                QStringLiteral("ARQUIVO"));
     QCommandLineOption chave(QStringLiteral("chave"), QStringLiteral("Arquivo da chave secreta."), QStringLiteral("CHAVE"));
-    linha.addOptions({gerar, assinar, chave});
+    QCommandLineOption versao(QStringLiteral("versao"), QStringLiteral("Versão do arquivo assinado."), QStringLiteral("VERSAO"));
+    QCommandLineOption retorno(QStringLiteral("retorno"), QStringLiteral("Retorno deliberado a uma versão anterior."));
+    linha.addOptions({gerar, assinar, controle, chave, versao, retorno});
     linha.process(app);
     QTextStream saida(stdout);
     QTextStream erros(stderr);
@@ -31,15 +46,33 @@ int main(int argc, char** argv)
         saida << par.Publica.toHex() << Qt::endl;
         return 0;
     }
-    if (linha.isSet(assinar) && linha.isSet(chave)) {
-        const auto secreta = Assinatura::LerChaveSecreta(linha.value(chave), &erro);
-        QFile arquivo(linha.value(assinar));
-        if (!secreta || !arquivo.open(QIODevice::ReadOnly)) {
-            erros << (secreta ? arquivo.errorString() : erro) << Qt::endl;
+    const QString alvo = linha.isSet(assinar) ? linha.value(assinar) : linha.value(controle);
+    if (alvo.isEmpty() || !linha.isSet(chave))
+        linha.showHelp(2);
+    const auto secreta = Assinatura::LerChaveSecreta(linha.value(chave), &erro);
+    QFile arquivo(alvo);
+    if (!secreta || !arquivo.open(QIODevice::ReadOnly)) {
+        erros << (secreta ? arquivo.errorString() : erro) << Qt::endl;
+        return 1;
+    }
+    const QByteArray dados = arquivo.readAll();
+    arquivo.close();
+    if (linha.isSet(controle)) {
+        QSaveFile assinado(alvo);
+        const QByteArray texto = TControleAtualizacao::Assinar(dados, *secreta);
+        if (!assinado.open(QIODevice::WriteOnly) || assinado.write(texto) != texto.size() || !assinado.commit()) {
+            erros << assinado.errorString() << Qt::endl;
             return 1;
         }
-        saida << Assinatura::Assinar(arquivo.readAll(), *secreta).toBase64() << Qt::endl;
         return 0;
     }
-    linha.showHelp(2);
+    const QString v = linha.isSet(versao) ? linha.value(versao) : GetBuildInfo(alvo);
+    if (!PartesVersao(v)) {
+        erros << QStringLiteral("Versão inválida: %1").arg(v) << Qt::endl;
+        return 1;
+    }
+    saida << Assinatura::Selar(Assinatura::TManifesto::De(dados, v, NomeExecutavelPublicado(), linha.isSet(retorno)),
+                               *secreta)
+          << Qt::endl;
+    return 0;
 }

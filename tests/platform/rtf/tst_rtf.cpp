@@ -1003,6 +1003,15 @@ void TstRtf::ferramentaEntradasSemLimite() {
     QCOMPARE(codigo, 1);
     QVERIFY2(erro.startsWith("HTML aninhado demais (mais de 512 n\xc3\xadveis)"), erro.constData());
     QVERIFY(relogio.elapsed() < 10000);
+    // Closing tags that match no open element close nothing: the nesting they would hide
+    // is counted and the text refused at once.
+    QCOMPARE(TRtfInterno::profundidadeHtml(QStringLiteral("<table><tr><td></zz>").repeated(10000), 512), 513);
+    QCOMPARE(TRtfInterno::profundidadeHtml(QStringLiteral("<div><b><i></b>x</div>").repeated(1000), 512), 3);
+    QString erroHostil;
+    relogio.restart();
+    QVERIFY(TRtf::DeHtml(QStringLiteral("<table><tr><td></zz>").repeated(10000), QUrl(), &erroHostil).isEmpty());
+    QVERIFY(erroHostil.startsWith(QStringLiteral("HTML aninhado demais")));
+    QVERIFY(relogio.elapsed() < 10000);
     // Ordinary nesting, unclosed paragraphs and items included, is read.
     QString comum = QStringLiteral("<ul>") + QStringLiteral("<li><p>item").repeated(2000) + QStringLiteral("</ul>");
     comum += QStringLiteral("<div>").repeated(200) + QStringLiteral("fim") + QStringLiteral("</div>").repeated(200);
