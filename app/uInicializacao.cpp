@@ -12,8 +12,12 @@
 #include "schema/uGerenciadorTabela.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSysInfo>
+#include <QThread>
 
 #ifndef QUELVORA_SENHA_ADMIN_PADRAO
 #define QUELVORA_SENHA_ADMIN_PADRAO ""
@@ -116,13 +120,54 @@ void TInicializacao::PrepararBases()
         CriarBase(BasePrincipal);
     if (!FConexao->ExisteBase(BaseImagens))
         CriarBase(BaseImagens);
-    FConexao->UsarBase(BasePrincipal);
+    ConferirArquivosSQLite();
+    UsarBaseEsperando(BasePrincipal);
 
     // Both catalogues run at every start: an image database left half made (an
     // interrupted first start, an empty file, a table dropped) is repaired like the main one.
     TGerenciadorTabela gerenciador(*FConexao);
     gerenciador.CriarTabelasImagens(BaseImagens, FCompilada);
     gerenciador.CriarTabelas(BasePrincipal, FCompilada);
+}
+
+// Several workstations starting a new embedded database at once: one of them may still
+// be switching a file's journal mode, which SQLite answers "database is locked" without
+// waiting for the busy timeout. That lock is short: wait for it like for any other.
+void TInicializacao::UsarBaseEsperando(const QString& base)
+{
+    QElapsedTimer espera;
+    espera.start();
+    for (;;) {
+        try {
+            FConexao->UsarBase(base);
+            return;
+        } catch (const TErroBanco& e) {
+            const bool travada = FConexao->Config().Motor() == TMotor::SQLite
+                && e.Mensagem().contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
+            if (!travada || espera.elapsed() > 30000)
+                throw;
+        }
+        QThread::msleep(50 + QRandomGenerator::global()->bounded(100));
+    }
+}
+
+// The embedded engine opens both files together and reports a damaged one as a failure
+// to attach the images: each file is named here by what it is before that.
+void TInicializacao::ConferirArquivosSQLite()
+{
+    if (FConexao->Config().Motor() != TMotor::SQLite)
+        return;
+    static const QByteArray cabecalho("SQLite format 3\0", 16);
+    for (const QString& base : {BasePrincipal, BaseImagens}) {
+        QFile arquivo(FConexao->PastaInstancia() + base + QStringLiteral(".db"));
+        // A missing or empty file becomes a database when first written; one that cannot
+        // be read is reported by the connection, which says why.
+        if (!arquivo.exists() || arquivo.size() == 0 || !arquivo.open(QIODevice::ReadOnly))
+            continue;
+        if (arquivo.read(16) != cabecalho)
+            throw TErroBanco(QStringLiteral("O arquivo %1 não é um banco de dados (base %2).")
+                                 .arg(QDir::toNativeSeparators(arquivo.fileName()), base));
+    }
 }
 
 void TInicializacao::Semear(TConexao& conexao)

@@ -61,6 +61,8 @@ public:
 
 private:
     void PrepararBases();
+    void ConferirArquivosSQLite();
+    void UsarBaseEsperando(const QString& base);
     void CriarBase(const QString& base);
     void LerParametros();
 

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -214,6 +216,92 @@ private slots:
         QVERIFY(c);
         QCOMPARE(EsquemaIncompleto(*c), QString());
         QCOMPARE(Contar(*c, QStringLiteral("KV_Imagens.KV_Clinica_Digitalizacao")), 0);
+    }
+
+    // A column dropped from a table that is up to date by its registry row is added back.
+    void colunaApagadaVolta()
+    {
+        Limpar();
+        {
+            auto c = Iniciar();
+            QVERIFY(c);
+            c->Executar(QStringLiteral("ALTER TABLE KV_Clinica_Parametros DROP COLUMN Checar_Versao"));
+            c->Executar(QStringLiteral("ALTER TABLE KV_Imagens.KV_Clinica_Digitalizacao DROP COLUMN Observacao"));
+        }
+        auto c = Iniciar();
+        QVERIFY(c);
+        QCOMPARE(EsquemaIncompleto(*c), QString());
+    }
+
+    // A file that is not a database is named as what it is, not blamed on the other one.
+    void arquivoQueNaoEBanco_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("outra");
+        QTest::newRow("principal") << QStringLiteral("KV_Principal") << QStringLiteral("KV_Imagens");
+        QTest::newRow("imagens") << QStringLiteral("KV_Imagens") << QStringLiteral("KV_Principal");
+    }
+    void arquivoQueNaoEBanco()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, outra);
+        if (PostgreSQL())
+            QSKIP("só o banco embutido guarda as bases em arquivos");
+        Limpar();
+        QVERIFY(Iniciar());
+        for (const QString& extra : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(PastaInstancia() + base + QStringLiteral(".db") + extra);
+        QFile f(PastaInstancia() + base + QStringLiteral(".db"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("isto nao e um banco de dados\n").repeated(200));
+        f.close();
+        QString erro;
+        QCOMPARE(Tentar(erro), TInicializacao::TResultado::Falhou);
+        QVERIFY2(erro.contains(base + QStringLiteral(".db")) && erro.contains(QStringLiteral("não é um banco de dados")),
+                 qPrintable(erro));
+        QVERIFY2(!erro.contains(outra), qPrintable(erro));
+        Limpar();
+    }
+
+    // A lock held for a moment by another workstation (here: a reader of a file still in
+    // its old journal mode, which makes the switch to WAL answer "locked" at once) is
+    // waited for, not reported as a failed start.
+    void travaPassageiraEsperada()
+    {
+        if (PostgreSQL())
+            QSKIP("trava de arquivo do banco embutido");
+        Limpar();
+        QVERIFY(Iniciar());
+        const QString arquivo = PastaInstancia() + QStringLiteral("KV_Principal.db");
+        std::atomic<int> estado{0};   // 1: holding the lock; 2: failed
+        std::thread leitor([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("leitor_trava"));
+                db.setDatabaseName(arquivo);
+                QSqlQuery q(db);
+                if (!db.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.exec(QStringLiteral("BEGIN"))
+                    || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next()) {
+                    estado = 2;
+                    return;
+                }
+                estado = 1;
+                QThread::msleep(1500);
+                q.finish();
+                q.exec(QStringLiteral("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("leitor_trava"));
+        });
+        while (estado == 0)
+            QThread::msleep(5);
+        if (estado == 2) {
+            leitor.join();
+            QFAIL("leitor não obteve a trava");
+        }
+        auto c = Iniciar();
+        leitor.join();
+        QVERIFY(c);
+        QCOMPARE(EsquemaIncompleto(*c), QString());
     }
 
     // Killed at any moment, a first start leaves nothing that the next start does not mend.
