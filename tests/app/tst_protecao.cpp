@@ -46,7 +46,11 @@ class TstProtecao : public QObject {
         TConexao restaurada(destino.Config);
         if (!restaurada.Conectado())
             return -2;
-        restaurada.UsarBase(QStringLiteral("KV_Principal"));
+        try {
+            restaurada.UsarBase(QStringLiteral("KV_Principal"));
+        } catch (const TErroBanco&) {
+            return -2;   // no such database
+        }
         TConsulta q(restaurada, sql);
         return q.Abrir() ? q.Valor(0).toInt() : -1;
     }
