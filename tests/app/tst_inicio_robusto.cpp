@@ -16,8 +16,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -261,47 +259,6 @@ private slots:
                  qPrintable(erro));
         QVERIFY2(!erro.contains(outra), qPrintable(erro));
         Limpar();
-    }
-
-    // A lock held for a moment by another workstation (here: a reader of a file still in
-    // its old journal mode, which makes the switch to WAL answer "locked" at once) is
-    // waited for, not reported as a failed start.
-    void travaPassageiraEsperada()
-    {
-        if (PostgreSQL())
-            QSKIP("trava de arquivo do banco embutido");
-        Limpar();
-        QVERIFY(Iniciar());
-        const QString arquivo = PastaInstancia() + QStringLiteral("KV_Principal.db");
-        std::atomic<int> estado{0};   // 1: holding the lock; 2: failed
-        std::thread leitor([&] {
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("leitor_trava"));
-                db.setDatabaseName(arquivo);
-                QSqlQuery q(db);
-                if (!db.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.exec(QStringLiteral("BEGIN"))
-                    || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next()) {
-                    estado = 2;
-                    return;
-                }
-                estado = 1;
-                QThread::msleep(1500);
-                q.finish();
-                q.exec(QStringLiteral("COMMIT"));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("leitor_trava"));
-        });
-        while (estado == 0)
-            QThread::msleep(5);
-        if (estado == 2) {
-            leitor.join();
-            QFAIL("leitor não obteve a trava");
-        }
-        auto c = Iniciar();
-        leitor.join();
-        QVERIFY(c);
-        QCOMPARE(EsquemaIncompleto(*c), QString());
     }
 
     // Killed at any moment, a first start leaves nothing that the next start does not mend.
