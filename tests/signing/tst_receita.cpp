@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TstReceita : public QObject {
     Q_OBJECT
@@ -39,6 +40,10 @@ private slots:
                                          QFINDTESTDATA("certificados.sh"), FCertificados.path()});
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(::mkfifo(QFile::encodeName(Cert(QStringLiteral("fifo.p12"))).constData(), 0600), 0);
+        QFile grande(Cert(QStringLiteral("grande.p12")));
+        QVERIFY(grande.open(QIODevice::WriteOnly) && grande.resize(LimiteCertificado + 1));
+        grande.close();
         FProfissional = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Usuario (Codigo, Nome, Senha, CRM, Tipo)"
                                                  " VALUES (5, 'Dra. Ana Teste', 'x', '123456-SP', '2')"));
         // A name that would climb out of the folder if used as it is.
@@ -60,6 +65,10 @@ private slots:
         QTest::newRow("sem chave") << "sem-chave.p12" << "segredo" << "não contém a chave privada";
         QTest::newRow("não é PKCS#12") << "ac.pem" << "segredo" << "não é um certificado digital A1";
         QTest::newRow("inexistente") << "nada.p12" << "segredo" << "Não foi possível ler";
+        // Read with a limit and only when a regular file: a device never ends, a FIFO never starts.
+        QTest::newRow("dispositivo") << "/dev/zero" << "segredo" << "não é um arquivo comum";
+        QTest::newRow("fifo") << "fifo.p12" << "segredo" << "não é um arquivo comum";
+        QTest::newRow("grande demais") << "grande.p12" << "segredo" << "é grande demais";
     }
     void recusaCertificado()
     {
@@ -67,7 +76,8 @@ private slots:
         QFETCH(QString, senha);
         QFETCH(QString, mensagem);
         try {
-            TCertificadosProfissionais(F.C()).Definir(FProfissional, Cert(arquivo), senha.toUtf8());
+            TCertificadosProfissionais(F.C()).Definir(FProfissional, arquivo.startsWith(u'/') ? arquivo : Cert(arquivo),
+                                                      senha.toUtf8());
             QFAIL("aceito");
         } catch (const TErroAssinatura& e) {
             QVERIFY2(e.Mensagem().contains(mensagem), qPrintable(e.Mensagem()));
