@@ -35,10 +35,13 @@ void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalo
     TTransacao transacao(FConexao);
     transacao.Travar(QStringLiteral("catalogo:") + Base);
     FSchemaBuilder.GarantirRegistro(Base);
+    // Up to date by its registry row, a table may still have lost a column since: one
+    // statement lists every column of the base.
+    FConexao.ContarComando();
+    const QSet<QString> colunas = FConexao.Dialeto().ColunasDaBase(FConexao.Db(), Base);
     for (const TTabelaCatalogo& tabela : catalogo) {
         int status = FSchemaBuilder.TableSatusCode(Base, tabela.Nome, compilada);
-        // Up to date by its registry row, yet a column may have been dropped since.
-        if (status == 0 && FaltaColuna(Base, tabela))
+        if (status == 0 && FaltaColuna(colunas, tabela))
             status = 1;
         if (status != 0)
             Revisitar(Base, tabela, status);
@@ -46,14 +49,11 @@ void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalo
     transacao.Confirmar();
 }
 
-bool TGerenciadorTabela::FaltaColuna(const QString& Base, const TTabelaCatalogo& tabela)
+bool TGerenciadorTabela::FaltaColuna(const QSet<QString>& colunas, const TTabelaCatalogo& tabela)
 {
-    FConexao.ContarComando();
-    QSet<QString> existentes;
-    for (const QString& c : FConexao.Dialeto().Colunas(FConexao.Db(), Base, tabela.Nome))
-        existentes.insert(c.toLower());
+    const QString prefixo = tabela.Nome.toLower() + QLatin1Char('.');
     for (const auto& coluna : tabela.Colunas)
-        if (!existentes.contains(coluna.first.toLower()))
+        if (!colunas.contains(prefixo + coluna.first.toLower()))
             return true;
     return false;
 }

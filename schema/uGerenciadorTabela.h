@@ -5,6 +5,7 @@
 #include "uSchemaBuilder.h"
 
 #include <QDateTime>
+#include <QSet>
 
 // Runs the catalogues: each table whose registry time is older than the build time
 // (or that is missing) is created, completed column by column, registered and given
@@ -25,7 +26,7 @@ public:
 private:
     void Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo, const QDateTime& compilada);
     void Revisitar(const QString& Base, const TTabelaCatalogo& tabela, int status);
-    bool FaltaColuna(const QString& Base, const TTabelaCatalogo& tabela);
+    static bool FaltaColuna(const QSet<QString>& colunas, const TTabelaCatalogo& tabela);
 
     TConexao& FConexao;
     TSchemaBuilder FSchemaBuilder;

@@ -109,6 +109,18 @@ public:
                                 .arg(Esquema(base)), {indice});
     }
 
+    QSet<QString> ColunasDaBase(QSqlDatabase& db, const QString& base) const override
+    {
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT lower(m.name) || '.' || lower(p.name) FROM %1.sqlite_master m "
+                                             "JOIN pragma_table_info(m.name, ?) p WHERE m.type = 'table'")
+                                  .arg(Esquema(base)),
+                          {Esquema(base)});
+        QSet<QString> nomes;
+        while (q.next())
+            nomes.insert(q.value(0).toString());
+        return nomes;
+    }
+
     QStringList Colunas(QSqlDatabase& db, const QString& base, const QString& tabela) const override
     {
         QSqlQuery q = Ler(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"),
@@ -438,6 +450,17 @@ public:
     {
         return TemLinha(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = ? AND indexname = lower(?)"),
                         {Esquema(base), indice});
+    }
+
+    QSet<QString> ColunasDaBase(QSqlDatabase& db, const QString& base) const override
+    {
+        QSqlQuery q = Ler(db, QStringLiteral("SELECT lower(table_name) || '.' || lower(column_name) FROM information_schema.columns "
+                                             "WHERE table_schema = ?"),
+                          {Esquema(base)});
+        QSet<QString> nomes;
+        while (q.next())
+            nomes.insert(q.value(0).toString());
+        return nomes;
     }
 
     QStringList Colunas(QSqlDatabase& db, const QString& base, const QString& tabela) const override

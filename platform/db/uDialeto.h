@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -56,6 +57,8 @@ public:
                               const QString& coluna) const = 0;
     virtual bool ExisteIndice(QSqlDatabase& db, const QString& base, const QString& indice) const = 0;
     virtual QStringList Colunas(QSqlDatabase& db, const QString& base, const QString& tabela) const = 0;
+    // Every column of every table of a base in one statement, as "tabela.coluna" in lower case.
+    virtual QSet<QString> ColunasDaBase(QSqlDatabase& db, const QString& base) const = 0;
     // Table name as written in statements: image tables carry their schema.
     static QString Qualificar(const QString& base, const QString& tabela);
 

@@ -86,7 +86,7 @@ private slots:
         TConsulta(C(), QStringLiteral("DELETE FROM KV_Clinica_Usuario WHERE Codigo = 99")).Executar();
     }
 
-    // An up-to-date database costs two statements per table.
+    // An up-to-date database costs two statements per table (and one listing the columns).
     void inicioComumEBarato()
     {
         TGerenciadorTabela g(C());
@@ -94,17 +94,16 @@ private slots:
         g.CriarTabelas(Principal, Build1);
         const quint64 gastos = C().ComandosExecutados() - antes;
         const int tabelas = CatalogoPrincipal().size();
-        QVERIFY2(gastos <= quint64(2 * tabelas + 5), qPrintable(QString::number(gastos)));
+        QVERIFY2(gastos <= quint64(2 * tabelas + 6), qPrintable(QString::number(gastos)));
         QCOMPARE(Registros(Principal, QStringLiteral("KV_Clinica_Paciente")), 1);
     }
 
-    void colunaRemovidaVoltaSoComExecutavelNovo()
+    // A dropped column comes back at the next start, like a missing table, with the same build.
+    void colunaRemovidaVolta()
     {
         C().Executar(QStringLiteral("ALTER TABLE KV_Clinica_Paciente DROP COLUMN Email"));
         TGerenciadorTabela g(C());
         g.CriarTabelas(Principal, Build1);
-        QVERIFY(!Colunas(Principal, QStringLiteral("KV_Clinica_Paciente")).contains(QStringLiteral("email")));
-        g.CriarTabelas(Principal, Build2);
         QVERIFY(Colunas(Principal, QStringLiteral("KV_Clinica_Paciente")).contains(QStringLiteral("email")));
         // Existing indexes are left alone on the revisit.
         QVERIFY(D().ExisteIndice(C().Db(), Principal, QStringLiteral("IX_KV_Credito_Ordem_Cli_For")));
