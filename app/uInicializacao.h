@@ -41,6 +41,8 @@ public:
     const QStringList& BasesCriadas() const { return FBasesCriadas; }
     const QString& Erro() const { return FErro; }
     QDateTime Compilada() const { return FCompilada; }
+    // The connection's login is a server superuser (the main window warns).
+    bool Superusuario() const { return FSuperusuario; }
 
     // Copied from the parameter row.
     bool Checar_Versao = false;
@@ -63,6 +65,7 @@ private:
     void PrepararBases();
     void CriarBase(const QString& base);
     void LerParametros();
+    void ConferirLoginServidor(const QString& arquivoConfig);
 
     TParametrosSQL& FParametros;
     TDialogos& FDialogos;
@@ -71,4 +74,5 @@ private:
     QStringList FBasesCriadas;
     QString FErro;
     QDateTime FCompilada;
+    bool FSuperusuario = false;
 };
