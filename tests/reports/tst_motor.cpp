@@ -102,7 +102,9 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("arquivo");   // must not appear (a program run on the server)
-        const QString apagar = QStringLiteral("; COMMIT; BEGIN READ WRITE; DELETE FROM KV_Clinica_Paciente; COMMIT; SELECT 1");
+        // Harmless in itself: only the server's one-statement rule refuses it (the writes after
+        // it are tried below).
+        const QString apagar = QStringLiteral("; COMMIT; BEGIN READ WRITE; SELECT 1");
         QTest::newRow("segundo comando") << QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente; DELETE FROM KV_Clinica_Paciente") << QString();
         QTest::newRow("delete") << QStringLiteral("DELETE FROM KV_Clinica_Paciente") << QString();
         QTest::newRow("delete numa cte") << QStringLiteral("WITH d AS (DELETE FROM KV_Clinica_Paciente RETURNING 1) SELECT COUNT(*) FROM d") << QString();
