@@ -132,9 +132,12 @@ void TInicializacao::ConferirLoginServidor(const QString& arquivoConfig)
     FSuperusuario = LoginSuperusuario(*FConexao);
     if (!FSuperusuario)
         return;
+    // The reports' login, when it was dropped or never made.
+    PrepararLeituraRelatorios(*FConexao, TGerenciadorTabela::TabelasLeitura(BasePrincipal), false);
     const auto criado = CriarLoginTrabalho(*FConexao);
     if (!criado)
         return;
+    FLoginCriado = criado->Usuario;
     TConfigIni config;
     QString erro;
     bool gravou = TConfigIni::Ler(arquivoConfig, config, &erro);
@@ -233,6 +236,8 @@ int TInicializacao::PrepararBanco(const TOpcoes& opcoes, QTextStream& out, QText
     QStringList feito;
     if (inicio.ConfigCriado())
         feito << QStringLiteral("Config.ini criado");
+    if (!inicio.LoginCriado().isEmpty())
+        feito << QStringLiteral("usuário %1 criado para as estações e gravado no Config.ini").arg(inicio.LoginCriado());
     feito << (inicio.BasesCriadas().isEmpty() ? QStringLiteral("bases existentes")
                                               : QStringLiteral("bases criadas: ") + inicio.BasesCriadas().join(QStringLiteral(", ")));
     auto conexao = inicio.TomarConexao();

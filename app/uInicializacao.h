@@ -43,6 +43,8 @@ public:
     QDateTime Compilada() const { return FCompilada; }
     // The connection's login is a server superuser (the main window warns).
     bool Superusuario() const { return FSuperusuario; }
+    // The workstations' login this start made (and wrote to Config.ini), if any.
+    const QString& LoginCriado() const { return FLoginCriado; }
 
     // Copied from the parameter row.
     bool Checar_Versao = false;
@@ -75,4 +77,5 @@ private:
     QString FErro;
     QDateTime FCompilada;
     bool FSuperusuario = false;
+    QString FLoginCriado;
 };

@@ -21,8 +21,10 @@ QDateTime TGerenciadorTabela::Compilada(const QString& executavel)
 
 void TGerenciadorTabela::CriarTabelas(const QString& Base, const QDateTime& compilada)
 {
-    const bool mudou = Executar(Base, CatalogoPrincipal(), compilada);
-    PrepararLeituraRelatorios(FConexao, TabelasLeitura(Base), mudou);
+    // New or changed tables: the reports' login reads exactly the current list. An
+    // up-to-date start costs nothing here (start-up checks the login, see TInicializacao).
+    if (Executar(Base, CatalogoPrincipal(), compilada))
+        PrepararLeituraRelatorios(FConexao, TabelasLeitura(Base), true);
 }
 
 // What report data sources may read: every table but the ones with secrets or private
