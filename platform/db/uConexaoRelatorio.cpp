@@ -383,7 +383,7 @@ void PrepararLeituraRelatorios(TConexao& conexao, const QList<TTabelaLeitura>& t
             return;
     }
     TTransacao transacao(conexao);
-    transacao.Travar(QStringLiteral("leitor_relatorios"));
+    transacao.Travar(QStringLiteral("logins_servidor"));
     conexao.Executar(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (login VARCHAR(63) PRIMARY KEY, senha VARCHAR(100) NOT NULL)")
                          .arg(TabelaSenha));
     conexao.Executar(QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(TabelaSenha));
@@ -464,8 +464,9 @@ std::optional<TLoginCriado> CriarLoginTrabalho(TConexao& conexao)
     const QString papel = Identificador(login);
     const QString senha = SenhaAleatoria();
     TTransacao transacao(conexao);
-    // Workstations starting together: one makes it, the others find it made.
-    transacao.Travar(QStringLiteral("login_estacoes"));
+    // Workstations starting together: one makes it, the others find it made. One lock for
+    // every change to the logins and their rights (they touch the same catalogue rows).
+    transacao.Travar(QStringLiteral("logins_servidor"));
     if (Existe(conexao, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :v"), login)) {
         transacao.Confirmar();
         return std::nullopt;
