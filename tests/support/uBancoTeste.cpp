@@ -42,7 +42,6 @@ void TBancoTeste::ApagarBases(const TConfigBanco& config)
     QSqlQuery q(servidor.Db());
     const QString base = servidor.NomeBaseServidor(QStringLiteral("KV_Principal"));
     q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
-    // The report login the program made for that database.
     // The logins the program made for that database.
     q.exec(QStringLiteral("DROP ROLE IF EXISTS %1_relatorios").arg(base));
     q.exec(QStringLiteral("DROP ROLE IF EXISTS %1_estacoes").arg(base));
