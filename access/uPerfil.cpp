@@ -16,6 +16,7 @@ const QList<TPerfis::TPermissao>& TPerfis::Permissoes()
         {QStringLiteral("DigitalizaFichaCliente"), QStringLiteral("Digitaliza Ficha de Cliente")},
         {QStringLiteral("ExibirTelaChamado"), QStringLiteral("Exibir Tela de Chamado")},
         {QStringLiteral("Edita_Pagamento"), QStringLiteral("Editar Pagamento da Consulta")},
+        {QStringLiteral("GeradorRelatorios"), QStringLiteral("Gerador de Relatórios")},
         {QStringLiteral("Administrador"), QStringLiteral("Administrador")},
     };
     return lista;

@@ -45,7 +45,7 @@ TSessao::TBusca TSessao::BuscarUsuario(const QString& codigo, QString* rotulo)
     TConsulta q(FConexao, QStringLiteral(
         "Select U.Ordem, U.Apelido, U.Nome, U.Senha, U.Inativo, U.Ordem_Perfil_Usuario, U.Tipo, P.Nome Perfil, "
         "P.CadastraUsuario, P.CadastraPaciente, P.CadastroBasico, P.ParametrosTela, P.PreConsulta, P.Consulta, "
-        "P.Atendimento, P.DigitalizaFichaCliente, P.ExibirTelaChamado, P.Edita_Pagamento, P.Administrador, "
+        "P.Atendimento, P.DigitalizaFichaCliente, P.ExibirTelaChamado, P.Edita_Pagamento, P.Administrador, P.GeradorRelatorios, "
         "A.Ordem Ordem_Unidade_Usuario, A.Nome Nome_Unidade, A.Cor Cor_Unidade, COALESCE(A.Inativo, 0) Inativo_Unidade, "
         "COALESCE(E.Dentista, 0) Dentista, U.Ordem_Caixa "
         "From KV_Clinica_Usuario U "
@@ -86,6 +86,7 @@ TSessao::TBusca TSessao::BuscarUsuario(const QString& codigo, QString* rotulo)
     FSessao.FExibirTelaChamado = q.Bool(QStringLiteral("ExibirTelaChamado"));
     FSessao.FEdita_Pagamento = q.Bool(QStringLiteral("Edita_Pagamento"));
     FSessao.FAdministrador = q.Bool(QStringLiteral("Administrador"));
+    FSessao.FGeradorRelatorios = q.Bool(QStringLiteral("GeradorRelatorios"));
     FSessao.FOrdem_Unidade_Usuario = q.Nulo(QStringLiteral("Ordem_Unidade_Usuario")) ? QStringLiteral("0")
                                                                                       : q.Texto(QStringLiteral("Ordem_Unidade_Usuario"));
     FSessao.FNome_Unidade = q.Texto(QStringLiteral("Nome_Unidade"));

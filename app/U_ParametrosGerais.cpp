@@ -71,6 +71,15 @@ TF_Parametros::TF_Parametros(TContexto contexto, QWidget* parent)
         Proteger([this] { FParametros.GravarTamanhoArquivoChat(EdtTamanho_Max_Arquivo_Chat->value()); });
     });
     linhaChat->addWidget(EdtTamanho_Max_Arquivo_Chat);
+    linhaChat->addSpacing(20);
+    linhaChat->addWidget(new QLabel(QStringLiteral("Tempo limite de cada consulta dos relatórios (s):"), consulta));
+    EdtTempo_Limite_Relatorio = new QSpinBox(consulta);
+    EdtTempo_Limite_Relatorio->setObjectName(QStringLiteral("EdtTempo_Limite_Relatorio"));
+    EdtTempo_Limite_Relatorio->setRange(1, 3600);
+    connect(EdtTempo_Limite_Relatorio, &QSpinBox::editingFinished, this, [this] {
+        Proteger([this] { FParametros.GravarTempoLimiteRelatorio(EdtTempo_Limite_Relatorio->value()); });
+    });
+    linhaChat->addWidget(EdtTempo_Limite_Relatorio);
     linhaChat->addStretch();
     layout->addLayout(linhaChat);
     BtnComandoBanco = new QPushButton(QStringLiteral("Comando no Banco"), consulta);
@@ -167,6 +176,7 @@ void TF_Parametros::Ler()
         CkForcar_Versao->setChecked(c.Forcar_Versao);
         CkHabilitar_Caixa_Atendimento->setChecked(c.Habilitar_Caixa_Atendimento);
         EdtTamanho_Max_Arquivo_Chat->setValue(FParametros.TamanhoArquivoChat());
+        EdtTempo_Limite_Relatorio->setValue(FParametros.TempoLimiteRelatorio());
         for (const QString& coluna : {Login, Fundo}) {
             FImagens.remove(coluna);
             Imagem(coluna)->clear();

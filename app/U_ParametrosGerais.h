@@ -34,6 +34,7 @@ public:
     QCheckBox* CkForcar_Versao;
     QCheckBox* CkHabilitar_Caixa_Atendimento;
     QSpinBox* EdtTamanho_Max_Arquivo_Chat;
+    QSpinBox* EdtTempo_Limite_Relatorio;
     QPushButton* BtnComandoBanco;
     QPushButton* BtnAbrirArquivo;
     QLabel* Img_Login;

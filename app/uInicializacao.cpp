@@ -5,6 +5,7 @@
 #include "uConfig.h"
 #include "uGerais.h"
 #include "uSenha.h"
+#include "platform/db/uConexaoRelatorio.h"
 #include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/db/uTransacao.h"
@@ -77,6 +78,7 @@ TInicializacao::TResultado TInicializacao::Executar(const TOpcoes& opcoes)
 
     try {
         PrepararBases();
+        ConferirLoginServidor(opcoes.ArquivoConfig);
         Semear(*FConexao);
         LerParametros();
     } catch (const TAbortoSilencioso&) {
@@ -170,6 +172,41 @@ void TInicializacao::ConferirArquivosSQLite()
     }
 }
 
+// A server superuser can do anything to the server (run programs, read its files): the
+// first start with one makes the workstations' own login and points Config.ini at it.
+void TInicializacao::ConferirLoginServidor(const QString& arquivoConfig)
+{
+    FSuperusuario = LoginSuperusuario(*FConexao);
+    if (!FSuperusuario)
+        return;
+    // The reports' login, when it was dropped or never made.
+    PrepararLeituraRelatorios(*FConexao, TGerenciadorTabela::TabelasLeitura(BasePrincipal), false);
+    const auto criado = CriarLoginTrabalho(*FConexao);
+    if (!criado)
+        return;
+    FLoginCriado = criado->Usuario;
+    TConfigIni config;
+    QString erro;
+    bool gravou = TConfigIni::Ler(arquivoConfig, config, &erro);
+    if (gravou) {
+        config.Usuario = criado->Usuario;
+        config.Senha = TConfigIni::CodificarSenha(criado->Senha);
+        config.SenhaEntreAspas = false;
+        gravou = config.Escrever(arquivoConfig, &erro);
+    }
+    if (gravou)
+        FDialogos.Informacao(QStringLiteral("Foi criado o usuário \"%1\" do PostgreSQL para as estações (ele não é "
+                                            "administrador do servidor). O arquivo %2 foi gravado com USUARIO=%1 e a senha "
+                                            "dele em SENHA: copie-o para as outras estações. O usuário administrador do "
+                                            "servidor não deve ser usado no dia a dia.")
+                                 .arg(criado->Usuario, arquivoConfig));
+    else
+        FDialogos.Erro(QStringLiteral("Foi criado o usuário \"%1\" do PostgreSQL para as estações, mas não foi possível "
+                                      "gravar %2 (%3). Defina uma senha para ele no servidor (ALTER ROLE %1 PASSWORD ...) e "
+                                      "use USUARIO=%1 e essa SENHA no Config.ini.")
+                           .arg(criado->Usuario, arquivoConfig, erro));
+}
+
 void TInicializacao::Semear(TConexao& conexao)
 {
     TTransacao transacao(conexao);
@@ -184,8 +221,8 @@ void TInicializacao::Semear(TConexao& conexao)
         TConsulta(conexao, QStringLiteral(
                                "Insert Into KV_Clinica_Perfil_Usuario (Codigo, Nome, CadastraUsuario, CadastraPaciente, "
                                "CadastroBasico, ParametrosTela, PreConsulta, Consulta, Atendimento, DigitalizaFichaCliente, "
-                               "ExibirTelaChamado, Administrador, Edita_Pagamento) "
-                               "Values (1, 'Geral', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"))
+                               "ExibirTelaChamado, Administrador, Edita_Pagamento, GeradorRelatorios) "
+                               "Values (1, 'Geral', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"))
             .Executar();
     if (vazia(QStringLiteral("KV_Clinica_Usuario"))) {
         TConsulta perfil(conexao, QStringLiteral("Select Ordem From KV_Clinica_Perfil_Usuario Order By Ordem LIMIT 1"));
@@ -246,6 +283,8 @@ int TInicializacao::PrepararBanco(const TOpcoes& opcoes, QTextStream& out, QText
     QStringList feito;
     if (inicio.ConfigCriado())
         feito << QStringLiteral("Config.ini criado");
+    if (!inicio.LoginCriado().isEmpty())
+        feito << QStringLiteral("usuário %1 criado para as estações e gravado no Config.ini").arg(inicio.LoginCriado());
     feito << (inicio.BasesCriadas().isEmpty() ? QStringLiteral("bases existentes")
                                               : QStringLiteral("bases criadas: ") + inicio.BasesCriadas().join(QStringLiteral(", ")));
     auto conexao = inicio.TomarConexao();

@@ -41,6 +41,10 @@ public:
     const QStringList& BasesCriadas() const { return FBasesCriadas; }
     const QString& Erro() const { return FErro; }
     QDateTime Compilada() const { return FCompilada; }
+    // The connection's login is a server superuser (the main window warns).
+    bool Superusuario() const { return FSuperusuario; }
+    // The workstations' login this start made (and wrote to Config.ini), if any.
+    const QString& LoginCriado() const { return FLoginCriado; }
 
     // Copied from the parameter row.
     bool Checar_Versao = false;
@@ -65,6 +69,7 @@ private:
     void UsarBaseEsperando(const QString& base);
     void CriarBase(const QString& base);
     void LerParametros();
+    void ConferirLoginServidor(const QString& arquivoConfig);
 
     TParametrosSQL& FParametros;
     TDialogos& FDialogos;
@@ -73,4 +78,6 @@ private:
     QStringList FBasesCriadas;
     QString FErro;
     QDateTime FCompilada;
+    bool FSuperusuario = false;
+    QString FLoginCriado;
 };

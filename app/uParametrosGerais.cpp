@@ -76,6 +76,19 @@ int TParametrosGerais::TamanhoArquivoChat()
     return mb > 0 ? mb : 20;
 }
 
+int TParametrosGerais::TempoLimiteRelatorio()
+{
+    TConsulta q(FConexao, QStringLiteral("Select Tempo_Limite_Relatorio From KV_Clinica_Parametros Order By Ordem LIMIT 1"));
+    const int s = q.Abrir() ? q.Inteiro(QStringLiteral("Tempo_Limite_Relatorio")) : 0;
+    return s > 0 ? s : 30;
+}
+
+void TParametrosGerais::GravarTempoLimiteRelatorio(int segundos)
+{
+    TGerais(FConexao).ExecuteQry(QStringLiteral("Update KV_Clinica_Parametros Set Tempo_Limite_Relatorio = :v"),
+                                 {{QStringLiteral("v"), std::max(1, segundos)}});
+}
+
 void TParametrosGerais::GravarTamanhoArquivoChat(int mb)
 {
     TGerais(FConexao).ExecuteQry(QStringLiteral("Update KV_Clinica_Parametros Set Tamanho_Max_Arquivo_Chat = :v"),

@@ -28,6 +28,9 @@ public:
     // Largest file the chat sends, in MB (Tamanho_Max_Arquivo_Chat; 20 when unset).
     int TamanhoArquivoChat();
     void GravarTamanhoArquivoChat(int mb);
+    // Longest a report's data source may run (seconds, 30 by default).
+    int TempoLimiteRelatorio();
+    void GravarTempoLimiteRelatorio(int segundos);
 
     // Stored picture text of Imagem_Login or Imagem_Fundo ("" when none).
     QString Imagem(const QString& coluna);

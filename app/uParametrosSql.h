@@ -31,6 +31,7 @@ public:
     bool FPreConsulta_Perfil = false;
     bool FEdita_Pagamento = false;
     bool FAdministrador = false;
+    bool FGeradorRelatorios = false;      // report templates (Administrador has it too)
     bool FDentista = false;
     bool FAtendimento_Perfil = false;
     bool FDigitalizaFichaCliente_Perfil = false;

@@ -231,6 +231,15 @@ void TF_Principal::MontarStatus()
     FPaineis[0]->setText(QString::fromLatin1(VersaoAplicacao()));
 }
 
+void TF_Principal::AvisoPermanente(const QString& texto)
+{
+    auto* aviso = new QLabel(texto, statusBar());
+    aviso->setObjectName(QStringLiteral("LblAvisoBanco"));
+    aviso->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    aviso->setToolTip(texto);
+    statusBar()->addPermanentWidget(aviso);
+}
+
 // --- screens -------------------------------------------------------------------------
 
 void TF_Principal::RegistrarTela(const QString& classe, TFabricaTela fabrica)

@@ -75,6 +75,8 @@ public:
     // F12 and "Trocar Usuário / Bloquear ( F12 )".
     void Bloquear();
     void AtualizarStatusSessao();
+    // A lasting warning at the right of the status bar (the database login, say).
+    void AvisoPermanente(const QString& texto);
     QString Painel(int i) const { return FPaineis.value(i) ? FPaineis[i]->text() : QString(); }
     void DefinirImagemFundo(const QString& base64);
 

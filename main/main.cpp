@@ -70,6 +70,8 @@ int main(int argc, char** argv)
     QCommandLineOption parametro(QStringLiteral("parametro"), QStringLiteral("Parâmetro do relatório (repetível)."),
                                  QStringLiteral("NOME=VALOR"));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF a gravar."), QStringLiteral("ARQUIVO"));
+    QCommandLineOption usuario(QStringLiteral("usuario"),
+                               QStringLiteral("Com --relatorio: código do usuário (senha na entrada padrão)."), QStringLiteral("CODIGO"));
     QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Faz uma cópia de segurança na pasta e sai."),
                               QStringLiteral("PASTA"));
     QCommandLineOption restaurar(QStringLiteral("restaurar"),
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
     linha.addOption(relatorio);
     linha.addOption(parametro);
     linha.addOption(pdf);
+    linha.addOption(usuario);
     linha.addOption(backup);
     linha.addOption(restaurar);
     linha.addOption(confirmar);
@@ -116,7 +119,8 @@ int main(int argc, char** argv)
         return TInicializacao::PrepararBanco(opcoes, saida, erros);
     }
     if (linha.isSet(relatorio))
-        return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf));
+        return GerarRelatorioSemJanela(opcoes, linha.value(relatorio), linha.values(parametro), linha.value(pdf),
+                                       linha.value(usuario));
     if (linha.isSet(assinar))
         return AssinarPdfSemJanela(linha.value(assinar), linha.value(certificado), linha.value(saidaAssinada));
     if (linha.isSet(demonstracao))
@@ -147,6 +151,8 @@ int main(int argc, char** argv)
     auto principal = std::make_unique<TF_Principal>(contexto);
     RegistrarTelas(*principal);
     principal->DefinirImagemFundo(inicio.ImagemFundo);
+    if (inicio.Superusuario())
+        principal->AvisoPermanente(QStringLiteral("Conectado como administrador do PostgreSQL: use o usuário das estações no Config.ini"));
     principal->MostrarLogin = [&principal](int tag) {
         TF_Login login(principal->Contexto(), tag, principal.get());
         if (login.exec() != QDialog::Accepted)

@@ -347,8 +347,10 @@ QWidget* TF_DesignerRelatorio::MontarParametros()
 void TF_DesignerRelatorio::Carregar()
 {
     FCarregando = true;
+    const bool gerador = TDireitosRelatorios(FContexto.Sessao).Gerador();
     try {
-        FModelo = TModeloRelatorio::DeBytes(TArmazemRelatorios(FContexto.Conexao).Template(FItem));
+        TDireitosRelatorios(FContexto.Sessao).ExigirGerador();
+        FModelo = TModeloRelatorio::DeBytes(TArmazemRelatorios(FContexto.Conexao, FContexto.Sessao).Template(FItem));
     } catch (const TErroRelatorio& e) {
         Dialogos().Erro(e.Mensagem());
     }
@@ -378,7 +380,7 @@ void TF_DesignerRelatorio::Carregar()
         GrdParametros->setItem(l, PTeste, new QTableWidgetItem);
     }
     // The columns of every source, read once with the default values (no rows needed).
-    try {
+    if (gerador) try {
         QHash<QString, QVariant> valores;
         for (const TParametroRelatorio& p : FModelo.Parametros)
             valores.insert(p.Nome.toLower(), TMotorRelatorio::ValorParametro(p, p.Padrao));
@@ -594,11 +596,13 @@ bool TF_DesignerRelatorio::Gravar()
 {
     try {
         const TModeloRelatorio m = Modelo();
-        TArmazemRelatorios(FContexto.Conexao).Gravar(FItem, m.ParaBytes());
+        TArmazemRelatorios(FContexto.Conexao, FContexto.Sessao).Gravar(FItem, m.ParaBytes());
         FAlterado = false;
         emit Gravado();
         return true;
     } catch (const TErroBanco& e) {
+        Dialogos().Erro(e.Mensagem());
+    } catch (const TErroRelatorio& e) {
         Dialogos().Erro(e.Mensagem());
     }
     return false;
@@ -606,6 +610,10 @@ bool TF_DesignerRelatorio::Gravar()
 
 void TF_DesignerRelatorio::Visualizar()
 {
+    if (!TDireitosRelatorios(FContexto.Sessao).Gerador()) {
+        Dialogos().Erro(QStringLiteral("Seu perfil não tem a permissão \"Gerador de Relatórios\"."));
+        return;
+    }
     const QVariantMap teste = ValoresTeste();
     TModeloRelatorio m = Modelo();
     // Test values stand in for the screens' values: nothing is asked for them.
@@ -628,6 +636,7 @@ bool TF_DesignerRelatorio::Testar()
     GrdTeste->clear();
     GrdTeste->setRowCount(0);
     try {
+        TDireitosRelatorios(FContexto.Sessao).ExigirGerador();
         QHash<QString, QVariant> valores;
         for (const TParametroRelatorio& p : m.Parametros)
             valores.insert(p.Nome.toLower(), TMotorRelatorio::ValorParametro(p, teste.value(p.Nome, p.Padrao)));

@@ -75,7 +75,7 @@ void AbrirExploradorRelatorios(TContexto& contexto, QWidget* chamador, bool prin
 }
 
 TF_ExploradorRelatorios::TF_ExploradorRelatorios(TContexto& contexto, QWidget* parent)
-    : QDialog(parent), FContexto(contexto), FArmazem(contexto.Conexao)
+    : QDialog(parent), FContexto(contexto), FArmazem(contexto.Conexao, contexto.Sessao), FDireitos(contexto.Sessao)
 {
     setObjectName(QStringLiteral("ppReportExplorer1"));
     setWindowTitle(QStringLiteral("Tarvenco - Editor de Relatórios"));
@@ -136,7 +136,12 @@ TF_ExploradorRelatorios::TF_ExploradorRelatorios(TContexto& contexto, QWidget* p
 
     connect(TrvPastas, &QTreeWidget::currentItemChanged, this, [this] { CarregarItens(); });
     connect(GrdItens, &QTableWidget::itemSelectionChanged, this, &TF_ExploradorRelatorios::AtualizarBotoes);
-    connect(GrdItens, &QTableWidget::cellDoubleClicked, this, [this] { AbrirNoGerador(); });
+    connect(GrdItens, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (FDireitos.Gerador())
+            AbrirNoGerador();
+        else
+            Visualizar();
+    });
     connect(ChkExcluidos, &QCheckBox::toggled, this, [this] { CarregarItens(); });
     resize(1000, 560);
     Recarregar();
@@ -149,6 +154,7 @@ void TF_ExploradorRelatorios::Recarregar()
     QHash<int, QTreeWidgetItem*> nos;
     QList<TPastaRelatorio> pastas;
     Tentar([&] { pastas = FArmazem.Pastas(); });
+    pastas.removeIf([this](const TPastaRelatorio& p) { return !FDireitos.PodeVerPasta(p.Nome); });
     // Parents first: several passes settle any order.
     for (int passo = 0; passo < 8 && !pastas.isEmpty(); ++passo) {
         for (auto it = pastas.begin(); it != pastas.end();) {
@@ -209,6 +215,8 @@ void TF_ExploradorRelatorios::CarregarItens()
     QList<TItemRelatorio> itens;
     if (PastaAtual() > 0)
         Tentar([&] { itens = FArmazem.Itens(PastaAtual(), ChkExcluidos->isChecked()); });
+    const QString pasta = TrvPastas->currentItem() ? TrvPastas->currentItem()->text(0) : QString();
+    itens.removeIf([&](const TItemRelatorio& i) { return !FDireitos.PodeAbrir(pasta, i.Nome); });
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     for (const TItemRelatorio& i : itens) {
         const int l = GrdItens->rowCount();
@@ -235,12 +243,17 @@ void TF_ExploradorRelatorios::AtualizarBotoes()
     const bool item = ItemAtual() > 0;
     const int linha = GrdItens->currentRow();
     const bool excluido = item && GrdItens->item(linha, 3) && !GrdItens->item(linha, 3)->text().isEmpty();
-    BtnNovoRelatorio->setEnabled(PastaAtual() > 0);
-    BtnImportar->setEnabled(PastaAtual() > 0);
-    for (QPushButton* b : {BtnAbrir, BtnVisualizar, BtnRenomear, BtnDuplicar, BtnExportar})
-        b->setEnabled(item && !excluido);
-    BtnExcluir->setEnabled(item && !excluido);
-    BtnRestaurar->setEnabled(item && excluido);
+    // The rules refuse the same; the buttons only say so first.
+    const bool gerador = FDireitos.Gerador();
+    BtnNovaPasta->setEnabled(gerador);
+    BtnNovoRelatorio->setEnabled(gerador && PastaAtual() > 0);
+    BtnImportar->setEnabled(gerador && PastaAtual() > 0);
+    for (QPushButton* b : {BtnAbrir, BtnRenomear, BtnDuplicar})
+        b->setEnabled(gerador && item && !excluido);
+    BtnVisualizar->setEnabled(item && !excluido);
+    BtnExportar->setEnabled(item && !excluido);
+    BtnExcluir->setEnabled(gerador && item && !excluido);
+    BtnRestaurar->setEnabled(gerador && item && excluido);
 }
 
 void TF_ExploradorRelatorios::NovaPasta()
@@ -366,6 +379,13 @@ void TF_ExploradorRelatorios::AbrirNoGerador()
 {
     const int id = ItemAtual();
     if (id <= 0)
+        return;
+    bool pode = false;
+    Tentar([&] {
+        FDireitos.ExigirGerador();
+        pode = true;
+    });
+    if (!pode)
         return;
     auto* designer = new TF_DesignerRelatorio(FContexto, id, this);
     connect(designer, &TF_DesignerRelatorio::Gravado, this, &TF_ExploradorRelatorios::CarregarItens);

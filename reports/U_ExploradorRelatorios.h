@@ -40,6 +40,7 @@ private:
 
     TContexto& FContexto;
     TArmazemRelatorios FArmazem;
+    TDireitosRelatorios FDireitos;
     QTreeWidget* TrvPastas;
     QTableWidget* GrdItens;
     QCheckBox* ChkExcluidos;

@@ -56,6 +56,8 @@ bool TPainelRelatorios::Mostrar()
             PrepararRelatorios(FContexto);
         FPreparado = true;
         itens = TArmazemRelatorios(FContexto.Conexao).ItensDaPasta(TArmazemRelatorios::PastaRelatorios);
+        const TDireitosRelatorios direitos(FContexto.Sessao);
+        itens.removeIf([&](const TItemRelatorio& i) { return !direitos.PodeAbrir(TArmazemRelatorios::PastaRelatorios, i.Nome); });
     } catch (const TErroBanco& e) {
         Dialogos().Erro(e.Mensagem());
         return false;

@@ -32,7 +32,7 @@ void TArmazemRelatorios::Preparar(const QDateTime& compilada)
     TTransacao t(FConexao);
     t.Travar(QStringLiteral("relatorios:padrao"));
     for (const QString& nome : {PastaPrincipal, PastaRelatorios, PastaAtendimento}) {
-        const int pasta = Criar_Pasta_RB(0, nome);
+        const int pasta = CriarPasta(0, nome);
         // A default the folder has no template of that name for (a new one) is added; a
         // stored default exactly as an earlier version wrote it (never edited) is brought
         // up to date. Anything a user wrote or changed is left as it is.
@@ -42,18 +42,26 @@ void TArmazemRelatorios::Preparar(const QDateTime& compilada)
             q.Param(QStringLiteral("p"), pasta).Param(QStringLiteral("n"), m.Nome);
             const QByteArray novo = m.Modelo.ParaBytes();
             if (!q.Abrir()) {
-                Inserir(pasta, m.Nome, novo);
+                InserirItem(pasta, m.Nome, novo);
                 continue;
             }
             const QByteArray guardado = q.Valor(QStringLiteral("template")).toByteArray();
             if (guardado != novo && ModeloPadraoAnterior(m.Nome, guardado))
-                Gravar(q.Inteiro(QStringLiteral("item_id")), novo);
+                GravarItem(q.Inteiro(QStringLiteral("item_id")), novo);
         }
     }
     t.Confirmar();
 }
 
 int TArmazemRelatorios::Criar_Pasta_RB(int ID, const QString& Nome)
+{
+    if (const auto id = Pasta(Nome, ID))
+        return *id;
+    Exigir();
+    return CriarPasta(ID, Nome);
+}
+
+int TArmazemRelatorios::CriarPasta(int ID, const QString& Nome)
 {
     if (const auto id = Pasta(Nome, ID))
         return *id;
@@ -90,6 +98,7 @@ QList<TPastaRelatorio> TArmazemRelatorios::Pastas()
 
 void TArmazemRelatorios::RenomearPasta(int id, const QString& nome)
 {
+    Exigir();
     TConsulta(FConexao, QStringLiteral("UPDATE rb_folder SET folder_name = :n WHERE folder_id = :id"))
         .Param(QStringLiteral("n"), nome).Param(QStringLiteral("id"), id).Executar();
 }
@@ -136,8 +145,20 @@ std::optional<TItemRelatorio> TArmazemRelatorios::Item(int id)
     return LerItem(q);
 }
 
+QString TArmazemRelatorios::NomePasta(int id)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT folder_name FROM rb_folder WHERE folder_id = :id"));
+    return q.Param(QStringLiteral("id"), id).Abrir() ? q.Texto(QStringLiteral("folder_name")) : QString();
+}
+
 QByteArray TArmazemRelatorios::Template(int id)
 {
+    if (FDireitos) {
+        const auto item = Item(id);
+        if (!item)
+            return {};
+        FDireitos->ExigirAbrir(NomePasta(item->Pasta), item->Nome);
+    }
     TConsulta q(FConexao, QStringLiteral("SELECT template FROM rb_item WHERE deleted IS NULL AND item_id = :id"));
     if (!q.Param(QStringLiteral("id"), id).Abrir())
         return {};
@@ -145,6 +166,12 @@ QByteArray TArmazemRelatorios::Template(int id)
 }
 
 int TArmazemRelatorios::Inserir(int pasta, const QString& nome, const QByteArray& modelo)
+{
+    Exigir();
+    return InserirItem(pasta, nome, modelo);
+}
+
+int TArmazemRelatorios::InserirItem(int pasta, const QString& nome, const QByteArray& modelo)
 {
     TConsulta q(FConexao, QStringLiteral("INSERT INTO rb_item (folder_id, item_name, item_size, item_type, modified, template)"
                                          " VALUES (:p, :n, :t, :tipo, :m, :modelo) RETURNING item_id"));
@@ -156,6 +183,12 @@ int TArmazemRelatorios::Inserir(int pasta, const QString& nome, const QByteArray
 
 void TArmazemRelatorios::Gravar(int id, const QByteArray& modelo)
 {
+    Exigir();
+    GravarItem(id, modelo);
+}
+
+void TArmazemRelatorios::GravarItem(int id, const QByteArray& modelo)
+{
     TConsulta(FConexao, QStringLiteral("UPDATE rb_item SET template = :modelo, item_size = :t, modified = :m WHERE item_id = :id"))
         .Param(QStringLiteral("modelo"), modelo).Param(QStringLiteral("t"), int(modelo.size()))
         .Param(QStringLiteral("m"), QDateTime::currentDateTime()).Param(QStringLiteral("id"), id).Executar();
@@ -163,12 +196,14 @@ void TArmazemRelatorios::Gravar(int id, const QByteArray& modelo)
 
 void TArmazemRelatorios::Renomear(int id, const QString& nome)
 {
+    Exigir();
     TConsulta(FConexao, QStringLiteral("UPDATE rb_item SET item_name = :n WHERE item_id = :id"))
         .Param(QStringLiteral("n"), nome).Param(QStringLiteral("id"), id).Executar();
 }
 
 int TArmazemRelatorios::Duplicar(int id)
 {
+    Exigir();
     const auto item = Item(id);
     if (!item)
         throw TErroBanco(QStringLiteral("Relatório não encontrado."));
@@ -179,18 +214,21 @@ int TArmazemRelatorios::Duplicar(int id)
 
 void TArmazemRelatorios::Excluir(int id)
 {
+    Exigir();
     TConsulta(FConexao, QStringLiteral("UPDATE rb_item SET deleted = :d WHERE item_id = :id"))
         .Param(QStringLiteral("d"), QDateTime::currentDateTime()).Param(QStringLiteral("id"), id).Executar();
 }
 
 void TArmazemRelatorios::Restaurar(int id)
 {
+    Exigir();
     TConsulta(FConexao, QStringLiteral("UPDATE rb_item SET deleted = NULL WHERE item_id = :id"))
         .Param(QStringLiteral("id"), id).Executar();
 }
 
 void TArmazemRelatorios::Mover(int id, int pasta)
 {
+    Exigir();
     TConsulta(FConexao, QStringLiteral("UPDATE rb_item SET folder_id = :p WHERE item_id = :id"))
         .Param(QStringLiteral("p"), pasta).Param(QStringLiteral("id"), id).Executar();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "uDireitosRelatorios.h"
+
 class TConexao;
 
 struct TPastaRelatorio {
@@ -31,7 +33,11 @@ public:
     static inline const QString PastaRelatorios = QStringLiteral("App_Quelvora_Relatorios");
     static inline const QString PastaAtendimento = QStringLiteral("Atendimento");
 
+    // The program's own use (seeding, printing by name).
     explicit TArmazemRelatorios(TConexao& conexao) : FConexao(conexao) {}
+    // On behalf of a signed-in user: every change needs "Gerador de Relatórios" and a
+    // template is read only when the profile may open it (TErroRelatorio otherwise).
+    TArmazemRelatorios(TConexao& conexao, const TParametrosSQL& sessao) : FConexao(conexao), FDireitos(sessao) {}
 
     // Creates the report tables when missing (or after a newer executable), the
     // program's folders and the default templates of folders that have none.
@@ -51,6 +57,8 @@ public:
     // The live template named `nome` in folder `pasta` (the oldest when several).
     std::optional<TItemRelatorio> ItemPorNome(const QString& pasta, const QString& nome);
     std::optional<TItemRelatorio> Item(int id);
+    // The folder's name (empty when there is none).
+    QString NomePasta(int id);
     // Template bytes of a live item; empty when the item is missing or deleted.
     QByteArray Template(int id);
 
@@ -64,5 +72,15 @@ public:
     void Mover(int id, int pasta);
 
 private:
+    void Exigir() const
+    {
+        if (FDireitos)
+            FDireitos->ExigirGerador();
+    }
+    int InserirItem(int pasta, const QString& nome, const QByteArray& modelo);
+    void GravarItem(int id, const QByteArray& modelo);
+    int CriarPasta(int ID, const QString& Nome);
+
     TConexao& FConexao;
+    std::optional<TDireitosRelatorios> FDireitos;
 };

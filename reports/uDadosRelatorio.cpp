@@ -1,6 +1,7 @@
 #include "uDadosRelatorio.h"
 
 #include "platform/db/uConexao.h"
+#include "platform/db/uConsulta.h"
 #include "platform/db/uErroBanco.h"
 
 #include <QSqlError>
@@ -28,9 +29,26 @@ qsizetype FechaParenteses(const QString& s, qsizetype abre)
     return -1;
 }
 
+// A dollar-quoted string ($$...$$ or $tag$...$tag$) starting at `i`: index just past its end
+// (the rest of the text when it is not closed), or 0 when none starts there.
+qsizetype FimDolar(const QString& s, qsizetype i)
+{
+    if (s[i] != u'$' || (i > 0 && Identificador(s[i - 1])))
+        return 0;
+    qsizetype j = i + 1;
+    while (j < s.size() && (s[j].isLetter() || s[j] == u'_' || (j > i + 1 && s[j].isDigit())))
+        ++j;
+    if (j >= s.size() || s[j] != u'$')
+        return 0;
+    const QString marca = s.mid(i, j - i + 1);
+    const qsizetype fim = s.indexOf(marca, j + 1);
+    return fim < 0 ? s.size() : fim + marca.size();
+}
+
 } // namespace
 
-TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sqlOriginal, const TDialeto& dialeto)
+TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sqlOriginal, const TDialeto& dialeto,
+                               const std::function<QString(int)>& marcador)
 {
     // DATA_DE(x), MES_DE(x), DIA_DE(x): date parts in each engine's words.
     QString sql = sqlOriginal;
@@ -66,10 +84,22 @@ TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sqlOriginal,
             saida += sql.mid(i, fim - i);
             i = fim - 1;
         };
+        if (const qsizetype fim = FimDolar(sql, i); fim > 0) {
+            if (depoisDoFim)
+                throw TErroRelatorio(QStringLiteral("A fonte de dados \"%1\" deve ter um único comando de consulta.").arg(fonte));
+            copiarAte(fim);
+            continue;
+        }
         if (c == u'\'' || c == u'"') {
+            // E'...' strings take backslash escapes: \' does not close them.
+            const bool escapes = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                && (i == 1 || !Identificador(sql[i - 2]));
             qsizetype j = i + 1;
-            while (j < n && sql[j] != c)
+            while (j < n && sql[j] != c) {
+                if (escapes && sql[j] == u'\\')
+                    ++j;
                 ++j;
+            }
             if (depoisDoFim)
                 throw TErroRelatorio(QStringLiteral("A fonte de dados \"%1\" deve ter um único comando de consulta.").arg(fonte));
             copiarAte(qMin(j + 1, n));
@@ -112,7 +142,7 @@ TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sqlOriginal,
                     ++j;
             }
             p.Referencias << sql.mid(i + 1, j - i - 1);
-            saida += u'?';
+            saida += marcador ? marcador(int(p.Referencias.size())) : QStringLiteral("?");
             i = j - 1;
             continue;
         }
@@ -129,23 +159,20 @@ TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sqlOriginal,
     return p;
 }
 
-std::unique_ptr<TConexao> AbrirConexaoSomenteLeitura(TConexao& conexao)
-{
-    auto leitura = conexao.Clonar();
-    for (const QString& comando : leitura->Dialeto().ComandosSomenteLeitura())
-        leitura->Executar(comando);
-    return leitura;
-}
-
 TDadosRelatorio::TDadosRelatorio(TConexao& conexao, const TModeloRelatorio& modelo, QHash<QString, QVariant> parametros)
     : FConexao(conexao), FModelo(modelo), FParametros(std::move(parametros))
 {
 }
 
-TDadosRelatorio::~TDadosRelatorio()
+TDadosRelatorio::~TDadosRelatorio() = default;
+
+TLimitesLeitura LimitesLeituraRelatorio(TConexao& conexao)
 {
-    if (FLeitura && FLeitura->Conectado())
-        QSqlQuery(FLeitura->Db()).exec(QStringLiteral("ROLLBACK"));
+    TLimitesLeitura limites;
+    TConsulta q(conexao, QStringLiteral("SELECT Tempo_Limite_Relatorio FROM KV_Clinica_Parametros ORDER BY Ordem LIMIT 1"));
+    if (q.Abrir() && !q.Nulo(QStringLiteral("Tempo_Limite_Relatorio")) && q.Inteiro(QStringLiteral("Tempo_Limite_Relatorio")) > 0)
+        limites.Segundos = q.Inteiro(QStringLiteral("Tempo_Limite_Relatorio"));
+    return limites;
 }
 
 const TDialeto& TDadosRelatorio::Dialeto() const { return FConexao.Dialeto(); }
@@ -153,8 +180,9 @@ const TDialeto& TDadosRelatorio::Dialeto() const { return FConexao.Dialeto(); }
 void TDadosRelatorio::Abrir()
 {
     try {
-        FLeitura = AbrirConexaoSomenteLeitura(FConexao);
-        FLeitura->Executar(FLeitura->Dialeto().ComandoIniciarLeitura());
+        if (!FLimitesDefinidos)
+            FLimites = LimitesLeituraRelatorio(FConexao);
+        FLeitura = TConexaoRelatorio::Abrir(FConexao, FLimites);
     } catch (const TErroBanco& e) {
         throw TErroRelatorio(QStringLiteral("Não foi possível abrir os dados do relatório: ") + e.Mensagem());
     }
@@ -183,19 +211,16 @@ const TTabelaRelatorio& TDadosRelatorio::Detalhe(const QString& fonte, int linha
 
 TTabelaRelatorio TDadosRelatorio::Executar(const TFonteRelatorio& fonte, int linhaMestre)
 {
-    const TSqlPreparado p = PrepararSqlFonte(fonte.Nome, fonte.Sql, FConexao.Dialeto());
-    QSqlQuery q(FLeitura->Db());
-    q.setForwardOnly(true);
-    // Always prepared: one statement, values never pasted into the text.
-    if (!q.prepare(p.Sql))
-        throw TErroRelatorio(QStringLiteral("Erro na fonte de dados \"%1\": %2").arg(fonte.Nome, q.lastError().text()));
+    const TSqlPreparado p = PrepararSqlFonte(fonte.Nome, fonte.Sql, FConexao.Dialeto(),
+                                             [this](int n) { return FLeitura->Marcador(n); });
+    QVariantList valores;
     for (const QString& ref : p.Referencias) {
         const qsizetype ponto = ref.indexOf(u'.');
         if (ponto < 0) {
             auto it = FParametros.constFind(ref.toLower());
             if (it == FParametros.cend())
                 throw TErroRelatorio(QStringLiteral("A fonte de dados \"%1\" usa o parâmetro \"%2\", que o relatório não define.").arg(fonte.Nome, ref));
-            q.addBindValue(FConexao.Dialeto().ParaBanco(it.value()));
+            valores << FConexao.Dialeto().ParaBanco(it.value());
             continue;
         }
         // :Fonte.Campo: the current row of the master (or the first row of another source).
@@ -207,25 +232,25 @@ TTabelaRelatorio TDadosRelatorio::Executar(const TFonteRelatorio& fonte, int lin
         if (coluna < 0)
             throw TErroRelatorio(QStringLiteral("A fonte de dados \"%1\" usa o campo inexistente \"%2\".").arg(fonte.Nome, ref));
         const int linha = (!fonte.Mestre.isEmpty() && fonte.Mestre.compare(nomeFonte, Qt::CaseInsensitive) == 0) ? linhaMestre : 0;
-        q.addBindValue(linha >= 0 && linha < t->Linhas.size() ? t->Linhas[linha][coluna] : QVariant());
+        valores << (linha >= 0 && linha < t->Linhas.size() ? t->Linhas[linha][coluna] : QVariant());
     }
-    FLeitura->ContarComando();
-    if (!q.exec())
-        throw TErroRelatorio(QStringLiteral("Erro na fonte de dados \"%1\": %2").arg(fonte.Nome, q.lastError().text()));
+    FConexao.ContarComando();
+    TResultadoLeitura lido;
+    try {
+        lido = FLeitura->Ler(p.Sql, valores);
+    } catch (const TErroTempoLeitura& e) {
+        throw TErroRelatorio(e.Cancelada() ? QStringLiteral("A fonte de dados \"%1\" foi cancelada.").arg(fonte.Nome)
+                                           : QStringLiteral("A fonte de dados \"%1\" %2.").arg(fonte.Nome, e.Mensagem()));
+    } catch (const TErroLimiteLeitura& e) {
+        throw TErroRelatorio(QStringLiteral("A fonte de dados \"%1\" %2.").arg(fonte.Nome, e.Mensagem()));
+    } catch (const TErroBanco& e) {
+        throw TErroRelatorio(QStringLiteral("Erro na fonte de dados \"%1\": %2").arg(fonte.Nome, e.Mensagem()));
+    }
     TTabelaRelatorio t;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) {
-        t.Colunas << r.fieldName(i);
-        t.Indices.insert(r.fieldName(i).toLower(), i);   // first of equal names wins below
-    }
-    for (int i = r.count() - 1; i >= 0; --i)
-        t.Indices.insert(r.fieldName(i).toLower(), i);
-    const int colunas = r.count();
-    while (q.next()) {
-        QVector<QVariant> linha(colunas);
-        for (int i = 0; i < colunas; ++i)
-            linha[i] = q.value(i);
-        t.Linhas.append(std::move(linha));
-    }
+    t.Colunas = lido.Colunas;
+    // The first of equal names wins.
+    for (int i = int(lido.Colunas.size()) - 1; i >= 0; --i)
+        t.Indices.insert(lido.Colunas[i].toLower(), i);
+    t.Linhas = std::move(lido.Linhas);
     return t;
 }

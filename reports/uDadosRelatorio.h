@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uModeloRelatorio.h"
+#include "platform/db/uConexaoRelatorio.h"
 
 #include <QHash>
 #include <QStringList>
@@ -28,11 +29,13 @@ struct TSqlPreparado {
     QStringList Referencias;   // in placeholder order, as written (without ':')
 };
 // Throws TErroRelatorio naming the source when the text is not a single query.
-TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sql, const TDialeto& dialeto);
+// `marcador` writes the n-th placeholder (1-based); "?" when not given.
+TSqlPreparado PrepararSqlFonte(const QString& fonte, const QString& sql, const TDialeto& dialeto,
+                               const std::function<QString(int)>& marcador = {});
 
-// Runs a template's data sources on a connection of their own that cannot write
-// (see TDialeto::ComandosSomenteLeitura), inside one reading transaction, so every
-// source sees the same moment of the database. Parameter values are always bound.
+// Runs a template's data sources on the report connection (TConexaoRelatorio: it cannot
+// write, run a second statement or outlast its time limit), inside one reading transaction,
+// so every source sees the same moment of the database. Parameter values are always bound.
 class TDadosRelatorio {
 public:
     // `parametros`: typed values by parameter name (lower case keys).
@@ -45,8 +48,10 @@ public:
     // Rows of a sub-detail source for one row of its master (read on first use, then kept).
     const TTabelaRelatorio& Detalhe(const QString& fonte, int linhaMestre);
     const TDialeto& Dialeto() const;
-    // The reading connection, for checks.
-    TConexao& ConexaoLeitura() { return *FLeitura; }
+    // The reading connection (for "Cancelar", from another thread, once Abrir() began).
+    TConexaoRelatorio* ConexaoLeitura() { return FLeitura.get(); }
+    // The general parameter's time limit, or the one given here (tests).
+    void DefinirLimites(const TLimitesLeitura& limites) { FLimites = limites; FLimitesDefinidos = true; }
 
 private:
     TTabelaRelatorio Executar(const TFonteRelatorio& fonte, int linhaMestre);
@@ -54,10 +59,12 @@ private:
     TConexao& FConexao;
     const TModeloRelatorio& FModelo;
     QHash<QString, QVariant> FParametros;
-    std::unique_ptr<TConexao> FLeitura;
+    std::unique_ptr<TConexaoRelatorio> FLeitura;
+    TLimitesLeitura FLimites;
+    bool FLimitesDefinidos = false;
     QHash<QString, TTabelaRelatorio> FTabelas;                     // lower-case source name
     QHash<QString, QHash<int, TTabelaRelatorio>> FDetalhes;
 };
 
-// Opens a second connection to the same database that refuses every write.
-std::unique_ptr<TConexao> AbrirConexaoSomenteLeitura(TConexao& conexao);
+// The general parameter Tempo_Limite_Relatorio (seconds; 30 when unset).
+TLimitesLeitura LimitesLeituraRelatorio(TConexao& conexao);

@@ -84,6 +84,48 @@ QByteArray TModeloRelatorio::ParaBytes() const
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+// Deepest nesting of block-level elements in an HTML text, in one pass over its tags.
+int Aninhamento(const QString& html)
+{
+    static const QStringList blocos{QStringLiteral("table"), QStringLiteral("div"), QStringLiteral("blockquote"),
+                                    QStringLiteral("ul"), QStringLiteral("ol"), QStringLiteral("dl")};
+    int nivel = 0, maior = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && i + 1 < n; i = html.indexOf(u'<', i + 1)) {
+        qsizetype j = i + 1;
+        const bool fecha = html[j] == u'/';
+        if (fecha)
+            ++j;
+        const qsizetype inicio = j;
+        while (j < n && html[j].isLetterOrNumber())
+            ++j;
+        if (j == inicio || j - inicio > 10)
+            continue;
+        if (!blocos.contains(html.mid(inicio, j - inicio), Qt::CaseInsensitive))
+            continue;
+        nivel = fecha ? qMax(0, nivel - 1) : nivel + 1;
+        maior = qMax(maior, nivel);
+    }
+    return maior;
+}
+
+} // namespace
+
+void TModeloRelatorio::ConferirAninhamento() const
+{
+    const std::pair<const TBandaRelatorio*, const char*> bandas[] = {
+        {&CabecalhoRelatorio, "Cabeçalho do relatório"}, {&CabecalhoPagina, "Cabeçalho da página"},
+        {&CabecalhoGrupo, "Cabeçalho do grupo"}, {&Detalhe, "Detalhe"}, {&SubDetalhe, "Subdetalhe"},
+        {&RodapeGrupo, "Rodapé do grupo"}, {&RodapeRelatorio, "Rodapé do relatório"}, {&RodapePagina, "Rodapé da página"}};
+    for (const auto& [banda, nome] : bandas)
+        if (Aninhamento(banda->Html) > AninhamentoMaximo)
+            throw TErroRelatorio(QStringLiteral("A banda \"%1\" tem tabelas ou blocos aninhados em mais de %2 níveis.")
+                                     .arg(QString::fromUtf8(nome))
+                                     .arg(AninhamentoMaximo));
+}
+
 TModeloRelatorio TModeloRelatorio::DeBytes(const QByteArray& bytes)
 {
     QJsonParseError erro{};
@@ -135,5 +177,6 @@ TModeloRelatorio TModeloRelatorio::DeBytes(const QByteArray& bytes)
     m.RodapeRelatorio = Banda(rodape);
     m.RodapeRelatorioNoFim = rodape.value(QStringLiteral("no_fim_da_pagina")).toBool();
     m.RodapePagina = Banda(bandas.value(QStringLiteral("rodape_pagina")));
+    m.ConferirAninhamento();
     return m;
 }

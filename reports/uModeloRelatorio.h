@@ -60,6 +60,12 @@ struct TModeloRelatorio {
     const TParametroRelatorio* Parametro(const QString& nome) const;
     const TFonteRelatorio* FontePorNome(const QString& nome) const;
 
+    // Deepest nesting of tables, lists and blocks a band may have: past it Qt's layout
+    // recurses too deep (or takes too long) for a page.
+    static constexpr int AninhamentoMaximo = 40;
+    // Throws TErroRelatorio naming the first band nested deeper than that.
+    void ConferirAninhamento() const;
+
     QByteArray ParaBytes() const;
     // Throws TErroModelo when the bytes are not a template this version reads.
     static TModeloRelatorio DeBytes(const QByteArray& bytes);

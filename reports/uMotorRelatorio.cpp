@@ -312,6 +312,9 @@ void TMotorRelatorio::Preparar()
     FAgora = QDateTime::currentDateTime();
     // Every parameter the caller sets must exist in the template.
     ConferirParametros(FModelo, FEntrada);
+    FModelo.ConferirAninhamento();
+    FImagensModelo.clear();
+    FImagensDecodificadas = 0;
     QHash<QString, QVariant> entrada;
     for (auto it = FEntrada.cbegin(); it != FEntrada.cend(); ++it)
         entrada.insert(it.key().toLower(), it.value());
@@ -380,6 +383,12 @@ void TMotorRelatorio::Preparar()
     }
     FCorpo = QRectF(Unidades(m.left()), Unidades(m.top()) + FAlturaCabPag, largura,
                     FPagina.height() - Unidades(m.top() + m.bottom()) - FAlturaCabPag - FAlturaRodPag);
+    // Nothing could be laid out on such a page: every band would go on to the next one.
+    if (FCorpo.width() < Unidades(AreaMinimaMm) || FCorpo.height() < Unidades(AreaMinimaMm))
+        throw TErroRelatorio(QStringLiteral("O relatório \"%1\" não cabe na página: as margens, o cabeçalho e o rodapé da página "
+                                            "deixam menos de %2 mm para o conteúdo.")
+                                 .arg(FModelo.Nome)
+                                 .arg(AreaMinimaMm));
     FPaginas.clear();
     FFase = 0;
     FLinha = FSubLinha = FInicioGrupo = 0;
@@ -668,14 +677,22 @@ QString TMotorRelatorio::Texto(const QString& token, const TContexto& ctx, bool*
         return FormatarValorRelatorio(FParametros.value(expr.mid(1).toLower()), formato, d);
     if (expr.startsWith(QLatin1String("Imagem:"))) {
         const QString nome = expr.mid(7);
-        QByteArray bytes = FModelo.Imagens.value(nome);
-        if (bytes.isEmpty() && nome.contains(u'.')) {
+        if (!FModelo.Imagens.value(nome).isEmpty()) {
+            // The template's own pictures are decoded once per report.
+            auto guardada = FImagensModelo.constFind(nome);
+            if (guardada == FImagensModelo.cend()) {
+                guardada = FImagensModelo.insert(nome, QImage::fromData(FModelo.Imagens.value(nome)));
+                ++FImagensDecodificadas;
+            }
+            *imagem = guardada.value();
+        } else if (nome.contains(u'.')) {
             const QVariant v = ValorCampo(nome.section(u'.', 0, 0), nome.section(u'.', 1), ctx);
-            bytes = v.metaType().id() == QMetaType::QByteArray && !v.toByteArray().startsWith("iVBOR") && !v.toByteArray().startsWith("/9j/")
-                        ? v.toByteArray()
-                        : QByteArray::fromBase64(v.toString().toLatin1());
+            const QByteArray bytes = v.metaType().id() == QMetaType::QByteArray && !v.toByteArray().startsWith("iVBOR")
+                    && !v.toByteArray().startsWith("/9j/")
+                ? v.toByteArray()
+                : QByteArray::fromBase64(v.toString().toLatin1());
+            imagem->loadFromData(bytes);
         }
-        imagem->loadFromData(bytes);
         const QStringList medidas = formato.split(u'x');
         *tamanhoMm = QSizeF(medidas.value(0).toDouble(), medidas.value(1).toDouble());
         return {};
@@ -853,7 +870,7 @@ bool TMotorRelatorio::Imprimir(QPagedPaintDevice& dispositivo, const std::functi
 }
 
 void RenderizarRelatorioPdf(TConexao& conexao, const QString& pasta, const QString& nome, const QVariantMap& parametros,
-                            const QString& arquivo)
+                            const QString& arquivo, const std::function<void(TMotorRelatorio&)>& preparado)
 {
     TArmazemRelatorios armazem(conexao);
     const auto item = armazem.ItemPorNome(pasta, nome);
@@ -861,6 +878,8 @@ void RenderizarRelatorioPdf(TConexao& conexao, const QString& pasta, const QStri
         throw TErroRelatorio(QStringLiteral("Relatório não encontrado: %1/%2").arg(pasta, nome));
     TMotorRelatorio motor(conexao, TModeloRelatorio::DeBytes(armazem.Template(item->Id)), parametros);
     motor.Preparar();
+    if (preparado)
+        preparado(motor);
     QPdfWriter pdf(arquivo);
     pdf.setResolution(int(TMotorRelatorio::Dpi));
     pdf.setPageLayout(motor.LayoutPagina());

@@ -4,6 +4,7 @@
 #include "uModeloRelatorio.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QPageLayout>
 #include <QRectF>
 #include <QSizeF>
@@ -27,6 +28,8 @@ struct TBandaCompilada;
 class TMotorRelatorio {
 public:
     static constexpr double Dpi = 300.0;
+    // Least width and height, in mm, left for the bands between margins, page header and footer.
+    static constexpr int AreaMinimaMm = 10;
 
     TMotorRelatorio(TConexao& conexao, TModeloRelatorio modelo, const QVariantMap& parametros);
     ~TMotorRelatorio();
@@ -58,6 +61,8 @@ public:
     // Typed value of a parameter after Preparar().
     QVariant Parametro(const QString& nome) const { return FParametros.value(nome.toLower()); }
     TDadosRelatorio& Dados() { return *FDados; }
+    // Template pictures decoded so far (each once per report).
+    int ImagensDecodificadas() const { return FImagensDecodificadas; }
 
     // Throws TErroRelatorio naming the first parameter set by the caller that the
     // template does not define.
@@ -119,11 +124,15 @@ private:
         bool Rtf = false;
     };
     QHash<QString, TCampoRapido> FCamposRapidos;
+    QHash<QString, QImage> FImagensModelo;
+    int FImagensDecodificadas = 0;
 };
 
 // Renders the stored template `nome` of folder `pasta` with its named parameters
-// into a PDF file. Throws TErroRelatorio (template missing, parameter errors, data).
+// into a PDF file; `preparado` is called once the data is read, before anything is written.
+// Throws TErroRelatorio (template missing, parameter errors, data).
 void RenderizarRelatorioPdf(TConexao& conexao, const QString& pasta, const QString& nome,
-                            const QVariantMap& parametros, const QString& arquivo);
+                            const QVariantMap& parametros, const QString& arquivo,
+                            const std::function<void(TMotorRelatorio&)>& preparado = {});
 // Formats a value as the report fields do ("moeda", "data", ...).
 QString FormatarValorRelatorio(const QVariant& valor, const QString& formato, const TDialeto& dialeto);

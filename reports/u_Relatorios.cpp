@@ -4,6 +4,7 @@
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
+#include "reports/uAcessosRelatorio.h"
 #include "reports/uArmazemRelatorios.h"
 #include "reports/uMotorRelatorio.h"
 #include "schema/uGerenciadorTabela.h"
@@ -67,6 +68,9 @@ TF_Visualizador* VisualizarRelatorio(TContexto& c, const QByteArray& bytes, cons
         }
         auto motor = std::make_unique<TMotorRelatorio>(c.Conexao, modelo, parametros);
         motor->Preparar();
+        // Showing a patient's record in a report is an access like opening it on a screen.
+        if (c.Log)
+            TAcessosRelatorio::De(*motor).Registrar(*c.Log, modelo.Nome);
         auto* janela = new TF_Visualizador(std::move(motor), modelo.Nome, DonoDaPrevia(pai));
         janela->show();
         janela->raise();
@@ -86,7 +90,13 @@ TF_Visualizador* ExibeRelatorio(TContexto& c, const QString& item_id, QWidget* p
     const int id = item_id.toInt(&ok);
     if (!ok)
         return nullptr;
-    const QByteArray modelo = TArmazemRelatorios(c.Conexao).Template(id);
+    QByteArray modelo;
+    try {
+        modelo = TArmazemRelatorios(c.Conexao, c.Sessao).Template(id);
+    } catch (const TErroRelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+        return nullptr;
+    }
     if (modelo.isEmpty())
         return nullptr;
     const QVariantMap sessao = ParametrosSessao(c.Sessao);
@@ -106,8 +116,11 @@ TF_Visualizador* ImprimirRelatorio(TContexto& c, const QString& pasta, const QSt
             Dialogos().Aviso(QStringLiteral("Não foram encontrados relatórios no diretório especificado"));
             return nullptr;
         }
+        TDireitosRelatorios(c.Sessao).ExigirImprimir(item->Nome);
         return VisualizarRelatorio(c, armazem.Template(item->Id), parametros, pai);
     } catch (const TErroBanco& e) {
+        Dialogos().Erro(e.Mensagem());
+    } catch (const TErroRelatorio& e) {
         Dialogos().Erro(e.Mensagem());
     }
     return nullptr;

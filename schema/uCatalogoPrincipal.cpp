@@ -37,6 +37,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Habilitar_Caixa_Atendimento", "Bit Default 0"},
              // Largest chat attachment, in MB.
              {"Tamanho_Max_Arquivo_Chat", "Int Default 20"},
+             // Longest a report's data source may run, in seconds.
+             {"Tempo_Limite_Relatorio", "Int Default 30"},
              // --- consultation calls: how the waiting-room panel shows a patient
              // (0 full name, 1 first name and initials, 2 initials only).
              {"Painel_Chamada_Nome", "Int Default 0"},
@@ -87,6 +89,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"DigitalizaFichaCliente", "Bit Default 0"},
              {"Edita_Pagamento", "Bit Default 0"},
              {"Data_Cadastro", "DateTime Default GetDate()"},
+             // Creates, edits, moves and tests report templates (Administrador may as well).
+             {"GeradorRelatorios", "Bit Default 0"},
          },
          {},
          {}},

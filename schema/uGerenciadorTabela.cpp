@@ -1,5 +1,6 @@
 #include "uGerenciadorTabela.h"
 
+#include "platform/db/uConexaoRelatorio.h"
 #include "platform/db/uTransacao.h"
 
 #include <QFileInfo>
@@ -21,7 +22,30 @@ QDateTime TGerenciadorTabela::Compilada(const QString& executavel)
 
 void TGerenciadorTabela::CriarTabelas(const QString& Base, const QDateTime& compilada)
 {
-    Executar(Base, CatalogoPrincipal(), compilada);
+    // New or changed tables: the reports' login reads exactly the current list. An
+    // up-to-date start costs nothing here (start-up checks the login, see TInicializacao).
+    if (Executar(Base, CatalogoPrincipal(), compilada))
+        PrepararLeituraRelatorios(FConexao, TabelasLeitura(Base), true);
+}
+
+// What report data sources may read: every table but the ones with secrets or private
+// talk (updates' files, chat), and no password hash or certificate of a user.
+QList<TTabelaLeitura> TGerenciadorTabela::TabelasLeitura(const QString& Base)
+{
+    static const QStringList fechadas{QStringLiteral("KV_Atualizacoes"), QStringLiteral("KV_Chat"),
+                                      QStringLiteral("KV_Chat_Notificar")};
+    QList<TTabelaLeitura> tabelas;
+    for (const TTabelaCatalogo& t : CatalogoPrincipal()) {
+        if (fechadas.contains(t.Nome, Qt::CaseInsensitive))
+            continue;
+        QStringList ocultas;
+        if (t.Nome.compare(QStringLiteral("KV_Clinica_Usuario"), Qt::CaseInsensitive) == 0)
+            ocultas = {QStringLiteral("Senha"), QStringLiteral("Certificado_Digital"), QStringLiteral("Certificado_Arquivo")};
+        tabelas.append({Base, t.Nome, ocultas});
+    }
+    for (const TTabelaCatalogo& t : CatalogoImagens())
+        tabelas.append({QStringLiteral("KV_Imagens"), t.Nome, {}});
+    return tabelas;
 }
 
 void TGerenciadorTabela::CriarTabelasImagens(const QString& Base, const QDateTime& compilada)
@@ -29,9 +53,10 @@ void TGerenciadorTabela::CriarTabelasImagens(const QString& Base, const QDateTim
     Executar(Base, CatalogoImagens(), compilada);
 }
 
-void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo,
+bool TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo,
                                   const QDateTime& compilada)
 {
+    bool mudou = false;
     TTransacao transacao(FConexao);
     transacao.Travar(QStringLiteral("catalogo:") + Base);
     FSchemaBuilder.GarantirRegistro(Base);
@@ -43,10 +68,13 @@ void TGerenciadorTabela::Executar(const QString& Base, const QList<TTabelaCatalo
         int status = FSchemaBuilder.TableSatusCode(Base, tabela.Nome, compilada);
         if (status == 0 && FaltaColuna(colunas, tabela))
             status = 1;
-        if (status != 0)
+        if (status != 0) {
             Revisitar(Base, tabela, status);
+            mudou = true;
+        }
     }
     transacao.Confirmar();
+    return mudou;
 }
 
 bool TGerenciadorTabela::FaltaColuna(const QSet<QString>& colunas, const TTabelaCatalogo& tabela)

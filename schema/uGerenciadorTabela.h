@@ -2,6 +2,7 @@
 
 #include "app/uGerais.h"
 #include "uCatalogo.h"
+#include "platform/db/uConexaoRelatorio.h"
 #include "uSchemaBuilder.h"
 
 #include <QDateTime>
@@ -20,11 +21,15 @@ public:
     // Returns whether the report tables were (re)visited.
     bool CriarTabelaReportBuild(const QString& Base, const QDateTime& compilada);
 
+    // The tables report data sources may read (see PrepararLeituraRelatorios).
+    static QList<TTabelaLeitura> TabelasLeitura(const QString& Base);
+
     // The build time of an executable: its modification time, to the second.
     static QDateTime Compilada(const QString& executavel);
 
 private:
-    void Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo, const QDateTime& compilada);
+    // Returns whether any table was (re)visited.
+    bool Executar(const QString& Base, const QList<TTabelaCatalogo>& catalogo, const QDateTime& compilada);
     void Revisitar(const QString& Base, const TTabelaCatalogo& tabela, int status);
     static bool FaltaColuna(const QSet<QString>& colunas, const TTabelaCatalogo& tabela);
 

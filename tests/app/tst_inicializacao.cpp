@@ -76,8 +76,18 @@ private slots:
         QVERIFY(QFileInfo(FOpcoes.Executavel).dir().exists(QStringLiteral("tmp")));
         QVERIFY(QFileInfo(FOpcoes.Executavel).dir().exists(QStringLiteral("Imagens")));
         QCOMPARE(inicio.BasesCriadas(), (QStringList{QStringLiteral("KV_Principal"), QStringLiteral("KV_Imagens")}));
-        QCOMPARE(dialogos.Textos(), (QStringList{QStringLiteral("Base KV_Principal criada com sucesso!"),
-                                                 QStringLiteral("Base KV_Imagens criada com sucesso!")}));
+        QStringList textos = dialogos.Textos();
+        if (FBanco.Motor() == TMotor::PostgreSQL) {
+            // Started with the server's superuser: the workstations get a login of their own.
+            QVERIFY2(textos.size() == 3 && textos.last().startsWith(QStringLiteral("Foi criado o usuário")), qPrintable(textos.join(u'|')));
+            QVERIFY(inicio.Superusuario());
+            TConfigIni gravado;
+            QVERIFY(TConfigIni::Ler(Arquivo(), gravado));
+            QCOMPARE(gravado.Usuario, FBanco.SufixoBase.isEmpty() ? QString() : QStringLiteral("kv_principal") + FBanco.SufixoBase + QStringLiteral("_estacoes"));
+            textos.removeLast();
+        }
+        QCOMPARE(textos, (QStringList{QStringLiteral("Base KV_Principal criada com sucesso!"),
+                                      QStringLiteral("Base KV_Imagens criada com sucesso!")}));
         if (FBanco.Motor() == TMotor::SQLite)
             QVERIFY(QFileInfo::exists(FBanco.RaizDados + QStringLiteral("localhost,1433/KV_Principal.db")));
         QCOMPARE(p.FOrdem_Usuario, QStringLiteral("-1"));
@@ -114,6 +124,8 @@ private slots:
         QVERIFY(!inicio.ConfigCriado());
         QVERIFY(inicio.BasesCriadas().isEmpty());
         QVERIFY(dialogos.Mensagens().isEmpty());
+        // On the server it now runs as the workstations' login, which is no superuser.
+        QVERIFY(!inicio.Superusuario());
         TConexao& c = *inicio.Conexao();
         QCOMPARE(Contar(c, QStringLiteral("KV_Clinica_Parametros")), 1);
         QCOMPARE(Contar(c, QStringLiteral("KV_Clinica_Perfil_Usuario")), 1);

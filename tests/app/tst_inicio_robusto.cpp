@@ -85,11 +85,14 @@ class TstInicioRobusto : public QObject {
         QVERIFY(c.Escrever(FOpcoes.ArquivoConfig));
     }
 
-    // Back to an empty server: no database, no file.
+    // Back to an empty server: no database, no file, no login of the program's (and the
+    // Config.ini a first start rewrote names the server's administrator again).
     void Limpar()
     {
         TBancoTeste::ApagarBases(FBanco);
         QDir(PastaInstancia()).removeRecursively();
+        if (PostgreSQL())
+            EscreverConfig();
     }
 
     QProcess* Lancar(qint64 largada, const QStringList& extra = {})

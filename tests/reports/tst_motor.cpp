@@ -1,8 +1,12 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/rtf/uRtf.h"
+#include "reports/uDadosRelatorio.h"
 #include "reports/uMotorRelatorio.h"
 #include "uFixtureRelatorios.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QtTest>
@@ -92,15 +96,165 @@ private slots:
         QCOMPARE(Pacientes(), 2);
         QCOMPARE(F.Valor(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = 1")).toString(), QStringLiteral("ANA"));
     }
-    void conexaoDeLeituraRecusaEscrita()
+    // The report connection itself (not our reading of the text) refuses whatever is not one
+    // query that reads what reports may read. Each text goes straight to the connection.
+    void conexaoDeLeituraResisteAtaques_data()
     {
-        auto leitura = AbrirConexaoSomenteLeitura(F.C());
-        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente")));
-        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Executar(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (9, 'Z')")));
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("arquivo");   // must not appear (a program run on the server)
+        // Harmless in itself: only the server's one-statement rule refuses it (the writes after
+        // it are tried below).
+        const QString apagar = QStringLiteral("; COMMIT; BEGIN READ WRITE; SELECT 1");
+        QTest::newRow("segundo comando") << QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente; DELETE FROM KV_Clinica_Paciente") << QString();
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM KV_Clinica_Paciente") << QString();
+        QTest::newRow("delete numa cte") << QStringLiteral("WITH d AS (DELETE FROM KV_Clinica_Paciente RETURNING 1) SELECT COUNT(*) FROM d") << QString();
+        if (F.C().Dialeto().Motor() != TMotor::PostgreSQL)
+            return;
+        QTest::newRow("aspas $$") << QStringLiteral("SELECT $$'$$") + apagar << QString();
+        QTest::newRow("aspas E''") << QStringLiteral("SELECT E'\\''") + apagar << QString();
+        const QString marca = F.Arquivo(QStringLiteral("programa_executado"));
+        QTest::newRow("copy to program") << QStringLiteral("COPY (SELECT 1) TO PROGRAM 'touch %1'").arg(marca) << marca;
+        QTest::newRow("pg_read_file") << QStringLiteral("SELECT pg_read_file('/etc/passwd')") << QString();
+        QTest::newRow("hash de senha") << QStringLiteral("SELECT Senha FROM KV_Clinica_Usuario") << QString();
+        QTest::newRow("chat privado") << QStringLiteral("SELECT Msg FROM KV_Chat") << QString();
+        QTest::newRow("senha do leitor") << QStringLiteral("SELECT senha FROM kv_leitor_relatorios") << QString();
+        QTest::newRow("papel") << QStringLiteral("SELECT set_config('role', 'postgres', false)") << QString();
+        QTest::newRow("outra estação") << QStringLiteral("SELECT pg_terminate_backend(%1)").arg(F.Inteiro(QStringLiteral("SELECT pg_backend_pid()"))) << QString();
+    }
+    void conexaoDeLeituraResisteAtaques()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, arquivo);
+        auto leitura = TConexaoRelatorio::Abrir(F.C(), {});
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Ler(sql, {}));
+        // The same session afterwards: still no write, even with the session's default changed.
+        if (F.C().Dialeto().Motor() == TMotor::PostgreSQL)
+            leitura->Ler(QStringLiteral("SELECT set_config('default_transaction_read_only', 'off', false)"), {});
+        QVERIFY_THROWS_EXCEPTION(TErroBanco, leitura->Ler(QStringLiteral("WITH d AS (DELETE FROM KV_Clinica_Paciente RETURNING 1) SELECT COUNT(*) FROM d"), {}));
         QCOMPARE(Pacientes(), 2);
-        // The program's own connection still writes.
+        QCOMPARE(F.Valor(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = 1")).toString(), QStringLiteral("ANA"));
+        if (!arquivo.isEmpty())
+            QVERIFY(!QFile::exists(arquivo));
+        // It still reads what reports may read; the program's own connection still writes.
+        QCOMPARE(leitura->Ler(QStringLiteral("SELECT Nome FROM KV_Clinica_Usuario"), {}).Colunas.size(), 1);
+        QCOMPARE(leitura->Ler(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente WHERE Codigo = ") + leitura->Marcador(1), {2})
+                     .Linhas.value(0).value(0).toString(), QStringLiteral("BRUNO"));
         NovoPaciente(3, QStringLiteral("CARLA"));
         F.Executar(QStringLiteral("DELETE FROM KV_Clinica_Paciente WHERE Codigo = 3"));
+    }
+
+    // A source that runs too long is stopped on the server, and the message names it.
+    void fonteComTempoLimite_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("cte recursiva") << QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT COUNT(*) AS Nome FROM r");
+        if (F.C().Dialeto().Motor() == TMotor::PostgreSQL)
+            QTest::newRow("pg_sleep") << QStringLiteral("SELECT CAST(pg_sleep(600) AS TEXT) AS Nome");
+    }
+    void fonteComTempoLimite()
+    {
+        QFETCH(QString, sql);
+        TModeloRelatorio m = Modelo(sql);
+        TDadosRelatorio dados(F.C(), m, {});
+        dados.DefinirLimites({1, 1000, 1 << 20});
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            dados.Abrir();
+            QFAIL("terminou");
+        } catch (const TErroRelatorio& e) {
+            QVERIFY2(e.Mensagem().contains(QStringLiteral("\"Dados\"")) && e.Mensagem().contains(QStringLiteral("tempo limite")),
+                     qPrintable(e.Mensagem()));
+        }
+        QVERIFY2(relogio.elapsed() < 15000, qPrintable(QString::number(relogio.elapsed())));
+        if (F.C().Dialeto().Motor() == TMotor::PostgreSQL)
+            QCOMPARE(F.Inteiro(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                                              "AND application_name = 'quelvora-relatorios'")), 0);
+        // A bounded source over the row limit is refused too, naming it.
+        TModeloRelatorio grande = Modelo(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5000) "
+                                                        "SELECT n AS Nome FROM r"));
+        TDadosRelatorio muitas(F.C(), grande, {});
+        muitas.DefinirLimites({30, 1000, 1 << 20});
+        try {
+            muitas.Abrir();
+            QFAIL("leu tudo");
+        } catch (const TErroRelatorio& e) {
+            QVERIFY2(e.Mensagem().contains(QStringLiteral("\"Dados\"")) && e.Mensagem().contains(QStringLiteral("linhas")), qPrintable(e.Mensagem()));
+        }
+    }
+
+    // A page with no room for the bands stops with a message instead of paging forever.
+    void paginaSemEspaco_data()
+    {
+        QTest::addColumn<QMarginsF>("margens");
+        QTest::addColumn<int>("linhasCabecalho");
+        QTest::newRow("margens maiores que a página") << QMarginsF(15, 150, 15, 150) << 0;
+        QTest::newRow("cabeçalho maior que a página") << QMarginsF(15, 12, 15, 12) << 200;
+    }
+    void paginaSemEspaco()
+    {
+        QFETCH(QMarginsF, margens);
+        QFETCH(int, linhasCabecalho);
+        TModeloRelatorio m = Modelo(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente"));
+        m.MargensMm = margens;
+        for (int i = 0; i < linhasCabecalho; ++i)
+            m.CabecalhoPagina.Html += QStringLiteral("<p>Cabeçalho %1</p>").arg(i);
+        TMotorRelatorio motor(F.C(), m, {});
+        try {
+            motor.Preparar();
+            QFAIL("preparou");
+        } catch (const TErroRelatorio& e) {
+            QVERIFY2(e.Mensagem().contains(QStringLiteral("não cabe na página")), qPrintable(e.Mensagem()));
+        }
+    }
+
+    // Tables nested past a depth are refused at once (a stored template too); below it the
+    // band prints.
+    void aninhamentoLimitado()
+    {
+        auto aninhar = [](int n) {
+            return QStringLiteral("<table><tr><td>").repeated(n) + QStringLiteral("[Dados.Nome]")
+                + QStringLiteral("</td></tr></table>").repeated(n);
+        };
+        TModeloRelatorio fundo = Modelo(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente"));
+        fundo.Detalhe.Html = aninhar(3000);
+        QElapsedTimer relogio;
+        relogio.start();
+        TMotorRelatorio motor(F.C(), fundo, {});
+        try {
+            motor.Preparar();
+            QFAIL("preparou");
+        } catch (const TErroRelatorio& e) {
+            QVERIFY2(e.Mensagem().contains(QStringLiteral("aninhad")), qPrintable(e.Mensagem()));
+        }
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, TModeloRelatorio::DeBytes(fundo.ParaBytes()));
+        QVERIFY(relogio.elapsed() < 5000);
+
+        TModeloRelatorio raso = Modelo(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente"));
+        raso.Detalhe.Html = aninhar(8);
+        QVERIFY(F.TextoPdf(Pdf(raso, {}, QStringLiteral("aninhado.pdf"))).contains(QStringLiteral("BRUNO")));
+    }
+
+    // The template's picture is decoded once for the whole report, not once per row.
+    void imagemDecodificadaUmaVez()
+    {
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        logo.save(&b, "PNG");
+        TModeloRelatorio m = Modelo(QStringLiteral("SELECT Nome FROM KV_Clinica_Paciente"));
+        m.Imagens.insert(QStringLiteral("logo"), png);
+        m.Detalhe.Html = QStringLiteral("<p>[Imagem:logo|10x5] [Dados.Nome]</p>");
+        TMotorRelatorio motor(F.C(), m, {});
+        motor.Preparar();
+        QPdfWriter pdf(F.Arquivo(QStringLiteral("logo.pdf")));
+        pdf.setResolution(int(TMotorRelatorio::Dpi));
+        pdf.setPageLayout(motor.LayoutPagina());
+        motor.Imprimir(pdf);
+        QCOMPARE(motor.LinhasDetalhe(), 2);
+        QCOMPARE(motor.ImagensDecodificadas(), 1);
     }
 
     // Values reach SQL bound, whatever they hold.

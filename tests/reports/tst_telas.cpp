@@ -1,16 +1,20 @@
 #include "app/uGerais.h"
+#include "app/uLogAcesso.h"
 #include "app/uParametrosSql.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "reports/U_DesignerRelatorio.h"
 #include "reports/U_ExploradorRelatorios.h"
 #include "reports/U_PainelRelatorios.h"
 #include "reports/U_Visualizador.h"
+#include "reports/uDireitosRelatorios.h"
 #include "reports/u_Relatorios.h"
 #include "uFixtureRelatorios.h"
 
 #include <QDialog>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -44,6 +48,7 @@ private slots:
         FSessao.FNome_Unidade = QStringLiteral("Clínica Vida Plena");
         FSessao.FOrdem_Usuario = QStringLiteral("1");
         FSessao.FCodigo_Usuario = QStringLiteral("1");
+        FSessao.FAdministrador = true;   // the designer's own tests; the receptionist's below
         const int paciente = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (1, 'PACIENTE DE TESTE')"));
         FConsulta = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional) VALUES (:d, :p, 1)"),
                               {{QStringLiteral("d"), QDateTime::currentDateTime()}, {QStringLiteral("p"), paciente}});
@@ -232,6 +237,93 @@ private slots:
         QVERIFY(D->Ultimo().contains(QStringLiteral("formato")));
         QCOMPARE(Armazem().Itens(pasta, false).size(), 2);
         Fechar(e);
+    }
+
+    // A receptionist (no "Gerador de Relatórios", not Administrador): the explorer shows only
+    // the clinic's report lists, without the access log's report, and every change, the
+    // designer and "Testar" are refused by the rules, whatever the screen offers.
+    void recepcionistaNaoAlteraModelos()
+    {
+        const auto acessos = Armazem().ItemPorNome(TArmazemRelatorios::PastaRelatorios, TDireitosRelatorios::RelatorioAcessos);
+        const auto modelo1 = Armazem().ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
+        QVERIFY(acessos && modelo1);
+        FSessao.FAdministrador = false;
+        FSessao.FGeradorRelatorios = false;
+        auto restaurar = qScopeGuard([this] { FSessao.FAdministrador = true; });
+
+        TArmazemRelatorios dela(F.C(), FSessao);
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Inserir(PastaRelatorios(), QStringLiteral("X"), QByteArray("{}")));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Gravar(modelo1->Id, QByteArray("{}")));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Excluir(modelo1->Id));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Mover(modelo1->Id, PastaRelatorios()));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Criar_Pasta_RB(0, QStringLiteral("Minha")));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Template(modelo1->Id));
+        QVERIFY_THROWS_EXCEPTION(TErroRelatorio, dela.Template(acessos->Id));
+        QVERIFY(!Armazem().Item(modelo1->Id)->EstaExcluido());
+
+        auto* e = new TF_ExploradorRelatorios(C());
+        QVERIFY(!e->SelecionarPasta(TArmazemRelatorios::PastaPrincipal));
+        QVERIFY(e->SelecionarPasta(TArmazemRelatorios::PastaRelatorios));
+        QVERIFY(e->SelecionarItem(QStringLiteral("Movimento de Caixa")));
+        QVERIFY(!e->SelecionarItem(TDireitosRelatorios::RelatorioAcessos));
+        QVERIFY(!e->findChild<QPushButton*>(QStringLiteral("BtnNovoRelatorio"))->isEnabled());
+        QVERIFY(!e->findChild<QPushButton*>(QStringLiteral("BtnAbrir"))->isEnabled());
+        const int antes = int(Armazem().Itens(PastaRelatorios()).size());
+        D->ResponderEntrada(QStringLiteral("Meu relatório"));
+        e->NovoRelatorio();
+        QCOMPARE(int(Armazem().Itens(PastaRelatorios()).size()), antes);
+        D->Limpar();
+        e->AbrirNoGerador();
+        QVERIFY2(D->Ultimo().contains(QStringLiteral("Gerador de Relatórios")), qPrintable(D->Ultimo()));
+        QVERIFY(!e->findChild<TF_DesignerRelatorio*>());
+        Fechar(e);
+
+        // The designer reached some other way shows nothing and tests nothing.
+        D->Limpar();
+        auto* d = new TF_DesignerRelatorio(C(), modelo1->Id);
+        QVERIFY(D->Ultimo().contains(QStringLiteral("Gerador de Relatórios")));
+        QVERIFY(!d->Testar());
+        Fechar(d);
+
+        // The access log's report, from the main window's list and by name.
+        QMainWindow principal;
+        TPainelRelatorios painel(C(), &principal);
+        QVERIFY(painel.Mostrar());
+        QVERIFY(painel.Lista()->findItems(TDireitosRelatorios::RelatorioAcessos, Qt::MatchExactly).isEmpty());
+        D->Limpar();
+        QCOMPARE(ExibeRelatorio(C(), QString::number(acessos->Id)), nullptr);
+        QVERIFY(D->Ultimo().contains(TDireitosRelatorios::RelatorioAcessos));
+        D->Limpar();
+        QCOMPARE(ImprimirRelatorio(C(), TArmazemRelatorios::PastaRelatorios, TDireitosRelatorios::RelatorioAcessos, {}), nullptr);
+        QVERIFY(D->Ultimo().contains(TDireitosRelatorios::RelatorioAcessos));
+    }
+
+    // A preview that shows a patient's consultations writes the access log for that patient;
+    // one that shows no clinical record writes nothing.
+    void relatorioClinicoRegistraAcesso()
+    {
+        TLogAcesso log(F.C(), FSessao);
+        TContexto comLog = C();
+        comLog.Log = &log;
+        auto contar = [this] {
+            return F.Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso WHERE Acao = 'Imprimir' AND Tela LIKE 'Relatório%'"));
+        };
+        const int antes = contar();
+        const int paciente = F.Inteiro(QStringLiteral("SELECT Ordem_Paciente FROM KV_Clinica_Consulta WHERE Ordem = :o"),
+                                       {{QStringLiteral("o"), FConsulta}});
+        TModeloRelatorio clinico;
+        clinico.Nome = QStringLiteral("Consultas do dia");
+        clinico.Fontes = {{QStringLiteral("C"), QStringLiteral("SELECT Ordem_Paciente, Data_Agendado FROM KV_Clinica_Consulta")}};
+        clinico.FonteDetalhe = QStringLiteral("C");
+        clinico.Detalhe.Html = QStringLiteral("<p>[C.Data_Agendado]</p>");
+        Fechar(VisualizarRelatorio(comLog, clinico.ParaBytes(), {}));
+        QCOMPARE(contar(), antes + 1);
+        QCOMPARE(F.Inteiro(QStringLiteral("SELECT Ordem_Paciente FROM KV_Log_Acesso WHERE Tela = 'Relatório Consultas do dia'")), paciente);
+
+        TModeloRelatorio cadastro = clinico;
+        cadastro.Fontes = {{QStringLiteral("C"), QStringLiteral("SELECT Nome AS Data_Agendado FROM KV_Clinica_Paciente")}};
+        Fechar(VisualizarRelatorio(comLog, cadastro.ParaBytes(), {}));
+        QCOMPARE(contar(), antes + 1);
     }
 
     // What an administrator does to the prescription: open Modelo1, put the clinic's

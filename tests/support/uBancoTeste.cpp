@@ -40,7 +40,11 @@ void TBancoTeste::ApagarBases(const TConfigBanco& config)
     if (!servidor.Conectado())
         return;
     QSqlQuery q(servidor.Db());
-    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(servidor.NomeBaseServidor(QStringLiteral("KV_Principal"))));
+    const QString base = servidor.NomeBaseServidor(QStringLiteral("KV_Principal"));
+    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+    // The logins the program made for that database.
+    q.exec(QStringLiteral("DROP ROLE IF EXISTS %1_relatorios").arg(base));
+    q.exec(QStringLiteral("DROP ROLE IF EXISTS %1_estacoes").arg(base));
 }
 
 TBancoTeste::TBancoTeste()
