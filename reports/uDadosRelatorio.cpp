@@ -133,7 +133,7 @@ std::unique_ptr<TConexao> AbrirConexaoSomenteLeitura(TConexao& conexao)
 {
     auto leitura = conexao.Clonar();
     for (const QString& comando : leitura->Dialeto().ComandosSomenteLeitura())
-        leitura->Executar(comando);
+        leitura->ExecutarSessao(comando);
     return leitura;
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 PACOTES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
-  libsane-dev libsane1 sane-utils libxlsxwriter-dev libsodium-dev libssl-dev libpodofo-dev
+  libsane-dev libsane1 sane-utils libxlsxwriter-dev libsodium-dev libssl-dev libpodofo-dev libpq-dev
   postgresql xvfb xauth xdotool imagemagick poppler-utils unzip fonts-dejavu-core
   qt6-translations-l10n dpkg-dev
 )
