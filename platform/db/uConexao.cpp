@@ -167,9 +167,12 @@ void TConexao::PrepararSQLite()
     if (!q.exec())
         throw TErroBanco(QStringLiteral("Erro ao anexar a base KV_Imagens: ") + q.lastError().text());
     ConferirEscrita();
-    Executar(QStringLiteral("PRAGMA journal_mode=WAL"));
-    Executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    Executar(QStringLiteral("PRAGMA KV_Imagens.journal_mode=WAL"));
+    // Straight to the driver: this also runs while a lost connection is being reopened.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA KV_Imagens.journal_mode=WAL"}) {
+        QSqlQuery p(FDb);
+        if (!p.exec(QLatin1String(pragma)))
+            throw TErroBanco(p.lastError().text());
+    }
 }
 
 // SQLite opens a file it may not write read-only without a word; every later write
@@ -377,13 +380,21 @@ bool TConexao::ServidorFechou() const
 {
     if (FDialeto->Motor() != TMotor::PostgreSQL || !FDb.isValid())
         return false;
+    if (!FDb.isOpen())
+        return true;
+    // The driver names the handle's type after libpq's struct (Qt 6) or its typedef.
     const QVariant h = FDb.driver()->handle();
-    auto* conn = h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0 ? *static_cast<PGconn* const*>(h.data()) : nullptr;
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return false;
+    auto* conn = *static_cast<PGconn* const*>(h.constData());
     if (!conn)
         return true;
     // Reads what the server may have sent meanwhile (its goodbye on a shutdown)
     // without waiting; a closed socket turns the status bad.
-    PQconsumeInput(conn);
+    // The first read may bring its last message, the second the closed socket.
+    for (int i = 0; i < 2 && PQstatus(conn) != CONNECTION_BAD; ++i)
+        if (!PQconsumeInput(conn))
+            break;
     return PQstatus(conn) == CONNECTION_BAD;
 }
 
@@ -423,6 +434,8 @@ void TConexao::Garantir(bool escrita)
 void TConexao::Falhou(const QSqlError& erro, bool escrita)
 {
     const QString codigo = erro.nativeErrorCode();
+    if (qEnvironmentVariableIsSet("QUELVORA_DEPURAR_QUEDA"))
+        qWarning("Falhou: [%s] %s fechou=%d", qPrintable(codigo), qPrintable(erro.text()), int(ServidorFechou()));
     if (FDialeto->Motor() == TMotor::PostgreSQL) {
         if (ServidorFechou() || CodigoDeQueda(codigo)) {
             MarcarPerdida();

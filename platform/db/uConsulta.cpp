@@ -101,7 +101,9 @@ TConsulta& TConsulta::Executar()
         if (!FValores.contains(marcador))
             throw TErroBanco(QStringLiteral("Parâmetro sem valor: ") + marcador);
     const bool escrita = Escrita();
-    bool repetir = !escrita && FConexao.ProfundidadeTransacao() == 0;
+    const bool foraDeTransacao = FConexao.ProfundidadeTransacao() == 0;
+    bool repetir = !escrita && foraDeTransacao;
+    bool repreparar = foraDeTransacao;
     for (;;) {
         FConexao.Garantir(escrita);
         FConexao.ContarComando();
@@ -109,8 +111,16 @@ TConsulta& TConsulta::Executar()
             if (Rodar())
                 break;
             const QSqlError erro = FQuery.lastError();
-            Devolver();
-            FQuery = QSqlQuery();   // a statement that failed is not reused
+            // A statement that failed is not kept.
+            const bool reaproveitada = FPreparada;
+            FPreparada = false;
+            FQuery = QSqlQuery();
+            // PostgreSQL refuses a kept statement whose columns changed under it (a
+            // table altered since): prepared again, once.
+            if (reaproveitada && repreparar && erro.nativeErrorCode() == u"0A000") {
+                repreparar = false;
+                continue;
+            }
             FConexao.Falhou(erro, escrita);
         } catch (const TErroSemConexao&) {
             // A read on a connection the server closed (a restart while idle) runs

@@ -186,7 +186,9 @@ private slots:
             q.Param(QStringLiteral("t"), QStringLiteral("%T_Queda WHERE x >=%")).Abrir();
             QCOMPARE(q.Inteiro(QStringLiteral("N")), 1);
         }
-        // Nested: the outer result is not disturbed by the inner run of the same text.
+        // Nested: the outer result is not disturbed by the inner run of the same text
+        // (SQLite: the PostgreSQL driver keeps one result open per connection anyway).
+        if (!PG()) {
         TConsulta fora(C(), QStringLiteral("SELECT x FROM T_Queda WHERE x >= :min ORDER BY x"));
         fora.Param(QStringLiteral("min"), 0).Executar();
         QList<int> vistos;
@@ -197,11 +199,13 @@ private slots:
             QCOMPARE(dentro.Inteiro(QStringLiteral("x")), 2);
         }
         QCOMPARE(vistos, (QList<int>{0, 1, 2}));
+        }
 
         const quint64 geracao = C().Geracao();
-        Derrubar(C(), false);
-        if (!PG())
-            Voltar(C());
+        Derrubar(C(), true);
+        QVERIFY_THROWS_EXCEPTION(TErroSemConexao, Contar(C()));
+        Voltar(C());
+        QVERIFY(C().Reconectar());
         QCOMPARE(Contar(C()), 3);
         QVERIFY(C().Geracao() != geracao);
     }
