@@ -66,9 +66,12 @@ bool TLogAcesso::EnviarPendentes()
     if (Pendentes() == 0)
         return true;
     // Another instance on this workstation may be sending the same file.
+    QDir().mkpath(QFileInfo(FArquivo).absolutePath());
     QLockFile trava(FArquivo + QStringLiteral(".lock"));
-    if (!trava.tryLock(2000))
+    if (!trava.tryLock(2000)) {
+        Avisar(QStringLiteral("Não foi possível abrir %1").arg(QDir::toNativeSeparators(FArquivo)));
         return false;
+    }
     QList<TPendente> linhas = LerArquivo() + FPendentes;
     try {
         TTransacao t(FConexao);
@@ -92,6 +95,7 @@ bool TLogAcesso::EnviarPendentes()
 
 void TLogAcesso::Guardar(const TPendente& p)
 {
+    QDir().mkpath(QFileInfo(FArquivo).absolutePath());
     QLockFile trava(FArquivo + QStringLiteral(".lock"));
     QList<TPendente> linhas;
     if (trava.tryLock(2000)) {

@@ -434,8 +434,6 @@ void TConexao::Garantir(bool escrita)
 void TConexao::Falhou(const QSqlError& erro, bool escrita)
 {
     const QString codigo = erro.nativeErrorCode();
-    if (qEnvironmentVariableIsSet("QUELVORA_DEPURAR_QUEDA"))
-        qWarning("Falhou: [%s] %s fechou=%d", qPrintable(codigo), qPrintable(erro.text()), int(ServidorFechou()));
     if (FDialeto->Motor() == TMotor::PostgreSQL) {
         if (ServidorFechou() || CodigoDeQueda(codigo)) {
             MarcarPerdida();

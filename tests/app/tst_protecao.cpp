@@ -118,7 +118,7 @@ private slots:
             queda.Derrubar(*estacao);
             QStringList falhas;
             log.Falha = [&](const QString& e) { falhas << e; };
-            for (const char* tela : {"Consulta", "Histórico", "Digitalização"})
+            for (const char* tela : {"Queda Consulta", "Queda Histórico", "Queda Digitalização"})
                 QVERIFY(!log.Registrar(1, TLogAcesso::Abrir, QString::fromUtf8(tela)));
             QCOMPARE(log.Pendentes(), 3);
             QVERIFY(falhas.last().contains(TErroSemConexao::Escrita));
@@ -138,10 +138,11 @@ private slots:
         const auto acessos = TLogAcesso::Consultar(C(), 1, QDate::currentDate(), QDate::currentDate());
         int atrasados = 0;
         for (const auto& a : acessos) {
-            if (!a.GravadoEm.isValid())
+            if (!a.Tela.startsWith(QLatin1String("Queda")))
                 continue;
+            QVERIFY(a.GravadoEm.isValid());
             ++atrasados;
-            QVERIFY(a.DataHora >= inicio.addSecs(-1) && a.DataHora <= QDateTime::currentDateTime());
+            QVERIFY(a.DataHora >= inicio && a.DataHora <= QDateTime::currentDateTime());
             QVERIFY(a.GravadoEm >= a.DataHora.addSecs(-2));
         }
         QCOMPARE(atrasados, 3);

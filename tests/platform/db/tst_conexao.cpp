@@ -189,16 +189,16 @@ private slots:
         // Nested: the outer result is not disturbed by the inner run of the same text
         // (SQLite: the PostgreSQL driver keeps one result open per connection anyway).
         if (!PG()) {
-        TConsulta fora(C(), QStringLiteral("SELECT x FROM T_Queda WHERE x >= :min ORDER BY x"));
-        fora.Param(QStringLiteral("min"), 0).Executar();
-        QList<int> vistos;
-        while (fora.Proximo()) {
-            vistos << fora.Inteiro(QStringLiteral("x"));
-            TConsulta dentro(C(), QStringLiteral("SELECT x FROM T_Queda WHERE x >= :min ORDER BY x"));
-            QVERIFY(dentro.Param(QStringLiteral("min"), 2).Abrir());
-            QCOMPARE(dentro.Inteiro(QStringLiteral("x")), 2);
-        }
-        QCOMPARE(vistos, (QList<int>{0, 1, 2}));
+            TConsulta fora(C(), QStringLiteral("SELECT x FROM T_Queda WHERE x >= :min ORDER BY x"));
+            fora.Param(QStringLiteral("min"), 0).Executar();
+            QList<int> vistos;
+            while (fora.Proximo()) {
+                vistos << fora.Inteiro(QStringLiteral("x"));
+                TConsulta dentro(C(), QStringLiteral("SELECT x FROM T_Queda WHERE x >= :min ORDER BY x"));
+                QVERIFY(dentro.Param(QStringLiteral("min"), 2).Abrir());
+                QCOMPARE(dentro.Inteiro(QStringLiteral("x")), 2);
+            }
+            QCOMPARE(vistos, (QList<int>{0, 1, 2}));
         }
 
         const quint64 geracao = C().Geracao();
