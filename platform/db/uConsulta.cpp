@@ -11,6 +11,14 @@ TConsulta::TConsulta(TConexao& conexao, const QString& sql)
         && !sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
 }
 
+TConsulta::TConsulta(TConsulta&& outra) noexcept
+    : FConexao(outra.FConexao), FPreparada(outra.FPreparada), FGeracao(outra.FGeracao), FSql(std::move(outra.FSql)),
+      FQuery(std::move(outra.FQuery)), FValores(std::move(outra.FValores)), FRetornando(outra.FRetornando),
+      FColunas(std::move(outra.FColunas)), FLinhas(std::move(outra.FLinhas)), FLinha(outra.FLinha)
+{
+    outra.FPreparada = false;   // the statement goes back to the cache once, from here
+}
+
 TConsulta::~TConsulta()
 {
     Devolver();

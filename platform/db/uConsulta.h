@@ -21,6 +21,9 @@ public:
     ~TConsulta();
     TConsulta(const TConsulta&) = delete;
     TConsulta& operator=(const TConsulta&) = delete;
+    // Returned by the helpers that hand a search's rows to a screen.
+    TConsulta(TConsulta&& outra) noexcept;
+    TConsulta& operator=(TConsulta&&) = delete;
 
     TConsulta& Param(const QString& nome, const QVariant& valor);
     TConsulta& Param(const QString& nome, TMoeda valor) { return Param(nome, QVariant::fromValue(valor)); }
