@@ -108,6 +108,7 @@ bool Executar(const char* motor, int n)
     Saida() << motor << ": " << n << " chamadas da verificação do chat (um usuário por chamada)\n";
     const double puro = PorChamadaUs(n, [&](int) {
         QSqlQuery q(c.Db());
+        q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT 1"));
         q.next();
     });
@@ -117,8 +118,8 @@ bool Executar(const char* motor, int n)
     const double piso = PorChamadaUs(n, [&](int i) {
         uma.bindValue(QStringLiteral(":u"), i % 200);
         uma.exec();
-        uma.next();
-        (void)uma.value(0);
+        if (uma.next())
+            (void)uma.value(0);
         uma.finish();
     });
     const double antigo = PorChamadaUs(n, [&](int i) { ConsultaPura(c, Sql, {{QStringLiteral("u"), i % 200}}); });
@@ -144,10 +145,11 @@ bool Executar(const char* motor, int n)
         QThread::msleep(quint64(proximo - desde.elapsed()));
         c.Reconectar();
     });
+    queda.Derrubar();
+    queda.Acao();   // notices the loss
+    queda.Voltar();
     QElapsedTimer r;
     r.start();
-    queda.Derrubar();
-    queda.Voltar();
     c.Reconectar();
     const bool ok = queda.Acao();
     const double reabrir = Ms(r);
@@ -155,7 +157,7 @@ bool Executar(const char* motor, int n)
                    .arg(porAcao, 0, 'f', 0).arg(porAcao <= 5000 ? QStringLiteral("ok") : QStringLiteral("ACIMA"));
     Saida() << QStringLiteral("  volta do servidor -> reconexão pelo timer da janela (2 s): %1 ms (meta: 5000 ms) -> %2\n")
                    .arg(porTimer, 0, 'f', 0).arg(porTimer <= 5000 ? QStringLiteral("ok") : QStringLiteral("ACIMA"));
-    Saida() << QStringLiteral("  queda + reabertura com a sessão + primeira leitura: %1 ms%2\n")
+    Saida() << QStringLiteral("  reabertura com a sessão + primeira leitura: %1 ms%2\n")
                    .arg(reabrir, 0, 'f', 1).arg(ok ? QString() : QStringLiteral(" (FALHOU)"));
     Saida().flush();
     return ok;

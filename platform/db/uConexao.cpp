@@ -91,6 +91,7 @@ bool TConexao::Abrir(const QString& nomeBase)
     Fechar();
     ++FGeracao;
     FPerdida = false;
+    FArquivoAtual.clear();
     FComandosSessao.clear();
     FDb = QSqlDatabase::addDatabase(FDialeto->DriverQt(), FNome);
     if (FDialeto->Motor() == TMotor::PostgreSQL) {
@@ -145,8 +146,10 @@ bool TConexao::Abrir(const QString& nomeBase)
         return false;
     }
     FBaseAtual = nomeBase;
-    if (!nomeBase.isEmpty())
+    if (!nomeBase.isEmpty()) {
+        FArquivoAtual = ArquivoSQLite(nomeBase);
         PrepararSQLite();
+    }
     return true;
 }
 
@@ -402,7 +405,7 @@ bool TConexao::ArquivoSumiu() const
 {
     // A file deleted (or a share unmounted) under an open connection would take writes
     // into nowhere without a word.
-    return FDialeto->Motor() == TMotor::SQLite && !FBaseAtual.isEmpty() && !QFileInfo::exists(ArquivoSQLite(FBaseAtual));
+    return !FArquivoAtual.isEmpty() && !QFileInfo::exists(FArquivoAtual);
 }
 
 void TConexao::MarcarPerdida()

@@ -129,6 +129,7 @@ private:
     QString FNome;
     QSqlDatabase FDb;
     QString FBaseAtual;
+    QString FArquivoAtual;   // SQLite: the current database's file, watched for vanishing
     QString FUltimoErro;
     int FProfundidade = 0;
     bool FSomenteDesfazer = false;
