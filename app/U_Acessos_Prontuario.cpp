@@ -68,11 +68,12 @@ TF_Acessos_Prontuario::TF_Acessos_Prontuario(TContexto& contexto, QWidget* paren
     filtros->addStretch();
     layout->addLayout(filtros);
 
-    GrdAcessos = new QTableWidget(0, 8, this);
+    GrdAcessos = new QTableWidget(0, 9, this);
     GrdAcessos->setObjectName(QStringLiteral("GrdAcessos"));
     GrdAcessos->setHorizontalHeaderLabels({QStringLiteral("Data/Hora"), QStringLiteral("Usuário"), QStringLiteral("Estação"),
                                            QStringLiteral("Código"), QStringLiteral("Paciente"), QStringLiteral("Ação"),
-                                           QStringLiteral("Tela"), QStringLiteral("Consulta")});
+                                           QStringLiteral("Tela"), QStringLiteral("Consulta"),
+                                           QStringLiteral("Gravado com atraso em")});
     GrdAcessos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdAcessos->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdAcessos->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
@@ -128,11 +129,14 @@ void TF_Acessos_Prontuario::Buscar()
         const auto& a = acessos[i];
         // The code tells apart patients of the same name.
         const QVariant codigo = a.CodigoPaciente > 0 ? QVariant(a.CodigoPaciente) : QVariant();
+        // A row kept on the workstation while the server was away says when it arrived.
+        const QVariant atraso = a.GravadoEm.isValid() ? QVariant(a.GravadoEm) : QVariant();
         FLinhas.append({a.DataHora, a.Usuario, a.Estacao, codigo, a.Paciente, a.Acao, a.Tela,
-                        a.OrdemConsulta > 0 ? QVariant(a.OrdemConsulta) : QVariant()});
+                        a.OrdemConsulta > 0 ? QVariant(a.OrdemConsulta) : QVariant(), atraso});
         const QStringList textos{a.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.Usuario, a.Estacao,
                                  codigo.toString(), a.Paciente, a.Acao, a.Tela,
-                                 a.OrdemConsulta > 0 ? QString::number(a.OrdemConsulta) : QString()};
+                                 a.OrdemConsulta > 0 ? QString::number(a.OrdemConsulta) : QString(),
+                                 a.GravadoEm.isValid() ? a.GravadoEm.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString()};
         for (int c = 0; c < textos.size(); ++c)
             GrdAcessos->setItem(i, c, new QTableWidgetItem(textos[c]));
     }

@@ -12,11 +12,15 @@ class TParametrosSQL;
 // registry record, the consultation record, the history or a scanned document; printing
 // or exporting anything about a patient). Rows are only ever inserted.
 //
-// Logging never blocks or fails the action it records: a failed insert is kept and
-// retried with the next one, and Falha is told so the screen can say it.
+// Logging never blocks or fails the action it records: a row that cannot be written
+// (the server is away) is kept in a file under the data root, with the moment it
+// happened, and written with the next row, by EnviarPendentes (the main window's timer)
+// or by the next run of the program. Falha is told so the screen can say it. Rows that
+// arrived late carry the server's time of arrival in Gravado_Em.
 class TLogAcesso {
 public:
-    TLogAcesso(TConexao& conexao, const TParametrosSQL& sessao) : FConexao(conexao), FSessao(sessao) {}
+    // arquivoPendentes: where rows wait (empty: one file per database under the data root).
+    TLogAcesso(TConexao& conexao, const TParametrosSQL& sessao, const QString& arquivoPendentes = QString());
 
     // Actions, as stored.
     static inline const QString Abrir = QStringLiteral("Abrir");
@@ -27,7 +31,11 @@ public:
     bool Registrar(int ordemPaciente, const QString& acao, const QString& tela, int ordemConsulta = -1);
     // The same for a consultation's patient (printing a prescription names only the consultation).
     bool RegistrarConsulta(int ordemConsulta, const QString& acao, const QString& tela);
-    int Pendentes() const { return int(FPendentes.size()); }
+    // Rows waiting to be written (in the file and, when it cannot be written, in memory).
+    int Pendentes() const { return FNoArquivo + int(FPendentes.size()); }
+    // Writes the waiting rows in one transaction; true when none waits any more.
+    bool EnviarPendentes();
+    const QString& ArquivoPendentes() const { return FArquivo; }
 
     // Told of each failure (for the status bar); empty when it writes again.
     std::function<void(const QString& erro)> Falha;
@@ -42,6 +50,7 @@ public:
         QString Tela;
         int OrdemConsulta = -1;
         int CodigoPaciente = 0;   // the code users know the patient by (names repeat)
+        QDateTime GravadoEm;      // set when the row reached the server late
     };
     // Accesses to one patient's records (-1: every patient) in a period, oldest first.
     static QList<TAcesso> Consultar(TConexao& conexao, int ordemPaciente, const QDate& de, const QDate& ate);
@@ -56,9 +65,16 @@ private:
         QString Tela;
         int OrdemConsulta;
     };
-    void Gravar(const TPendente& p, bool horaDoServidor);
+    void Gravar(const TPendente& p, bool atrasado);
+    void Guardar(const TPendente& p);
+    QList<TPendente> LerArquivo() const;
+    bool GravarArquivo(const QList<TPendente>& linhas) const;
+    void Avisar(const QString& erro);
 
     TConexao& FConexao;
     const TParametrosSQL& FSessao;
+    QString FArquivo;
+    int FNoArquivo = 0;
+    // Only when the file itself cannot be written.
     QList<TPendente> FPendentes;
 };

@@ -3,6 +3,7 @@
 #include "U_Sair.h"
 #include "U_Sobre.h"
 #include "uGerais.h"
+#include "uLogAcesso.h"
 #include "uParametrosSql.h"
 #include "uUsuariosOnline.h"
 #include "uVersao.h"
@@ -25,6 +26,7 @@ namespace {
 const QString SemPermissao = QStringLiteral("Sem permissão para esse recurso!");
 const QString SoProfissional = QStringLiteral("Apenas para uso do profissional!");
 const QString Agenda = QStringLiteral("TF_Atendimento");
+const QString TextoSemConexao = QStringLiteral("Sem conexão com o banco de dados — tentando novamente...");
 } // namespace
 
 TF_Principal::TF_Principal(TContexto contexto) : FContexto(contexto)
@@ -61,10 +63,12 @@ TF_Principal::TF_Principal(TContexto contexto) : FContexto(contexto)
     MontarMenu();
     MontarAtalhos();
     MontarStatus();
+    MontarReconexao();
 }
 
 TF_Principal::~TF_Principal()
 {
+    FContexto.Conexao.AoMudarEstado = nullptr;
     FSaindo = true;
     for (auto& tela : FTelas)
         delete tela.data();
@@ -238,6 +242,43 @@ void TF_Principal::AvisoPermanente(const QString& texto)
     aviso->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
     aviso->setToolTip(texto);
     statusBar()->addPermanentWidget(aviso);
+}
+
+void TF_Principal::MontarReconexao()
+{
+    TimerReconexao = new QTimer(this);
+    TimerReconexao->setObjectName(QStringLiteral("TimerReconexao"));
+    TimerReconexao->setInterval(2000);
+    connect(TimerReconexao, &QTimer::timeout, this, &TF_Principal::VerificarConexao);
+    FContexto.Conexao.AoMudarEstado = [this](bool perdida) {
+        QLabel* painel = FPaineis.value(5);
+        if (perdida)
+            painel->setText(TextoSemConexao);
+        else if (painel->text() == TextoSemConexao)
+            painel->clear();
+    };
+    TimerReconexao->start();
+}
+
+void TF_Principal::VerificarConexao()
+{
+    TConexao& conexao = FContexto.Conexao;
+    if (conexao.Perdida()) {
+        // A server that does not answer at all costs the connect timeout on this thread:
+        // then try less often, so the screens stay usable meanwhile.
+        if (FEsperaReconexao.isValid() && !FEsperaReconexao.hasExpired(FPausaReconexao))
+            return;
+        QElapsedTimer duracao;
+        duracao.start();
+        const bool voltou = conexao.Reconectar();
+        FPausaReconexao = duracao.elapsed() > 1000 ? 15000 : 0;
+        FEsperaReconexao.start();
+        if (!voltou)
+            return;
+    }
+    // Access rows kept while the server was away (or by an earlier run) go now.
+    if (FContexto.Log && FContexto.Log->Pendentes() > 0)
+        FContexto.Log->EnviarPendentes();
 }
 
 // --- screens -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -89,6 +90,8 @@ signals:
 public:
     QTimer* TimerAbertura;
     QTimer* TimeNovoChat_Etapa1;
+    // While the server is away: tries to reconnect, then writes what waited.
+    QTimer* TimerReconexao;
     QListWidget* ListBoxInstancias;
 
 protected:
@@ -98,6 +101,8 @@ private:
     void MontarMenu();
     void MontarAtalhos();
     void MontarStatus();
+    void MontarReconexao();
+    void VerificarConexao();
     void Centralizar(QWidget* tela) const;
     QAction* ItemTela(QWidget* menu, const QString& texto, const QString& classe, std::function<bool()> guarda);
     bool Exigir(bool permissao, const QString& mensagem = QString());
@@ -114,6 +119,8 @@ private:
     QList<QPointer<QWidget>> FAgendas;
     int FUltimoFormID = 0;
     QList<QLabel*> FPaineis;
+    QElapsedTimer FEsperaReconexao;
+    qint64 FPausaReconexao = 0;
     QLabel* Img_Fundo = nullptr;
     bool FSaindo = false;
 };

@@ -437,28 +437,33 @@ bool TF_Consulta::Iniciar()
     return true;
 }
 
-void TF_Consulta::GravarTexto(bool conduta)
+bool TF_Consulta::GravarTexto(bool conduta)
 {
     QToolButton* botao = conduta ? ImgGravaConduta : ImgGravaQueixarConsulta;
     if (FConsulta < 0)
-        return;
+        return false;
     QTextEdit* ed = conduta ? RichConduta : RichQueixasExame;
     try {
-        if (FFila.GravarTexto(FConsulta, conduta, TRtf::Escrever(ed->document())).Feito)
-            botao->hide();
+        if (!FFila.GravarTexto(FConsulta, conduta, TRtf::Escrever(ed->document())).Feito)
+            return false;
     } catch (const TErroBanco& e) {
         Erro(e.Mensagem());
+        return false;
     }
+    botao->hide();
+    return true;
 }
 
 bool TF_Consulta::Finalizar()
 {
     if (!FEmAndamento)
         return false;
-    if (!ImgGravaQueixarConsulta->isHidden())
-        GravarTexto(false);
-    if (!ImgGravaConduta->isHidden())
-        GravarTexto(true);
+    // Text that cannot be written keeps the consultation open: finishing without it
+    // would lose it.
+    if (!ImgGravaQueixarConsulta->isHidden() && !GravarTexto(false))
+        return false;
+    if (!ImgGravaConduta->isHidden() && !GravarTexto(true))
+        return false;
     // A prescription typed but not saved yet is kept rather than dropped with the timer.
     if (!Prescricao->ImgGravaPrescricao->isHidden() && !Prescricao->Editor()->toPlainText().trimmed().isEmpty())
         if (!Prescricao->GravarPrescricao())

@@ -48,7 +48,8 @@ public:
     bool Finalizar();
     bool Cancelar();
     // Saves the complaint (false) or the conduct (true) when it has unsaved changes.
-    void GravarTexto(bool conduta);
+    // False when it could not be written (the text stays, its button too).
+    bool GravarTexto(bool conduta);
     void VisualizarPreConsulta();
     // The patient's history, modal: mode 1 history, 2 scanned documents.
     void ExibirHistorico(int modo);

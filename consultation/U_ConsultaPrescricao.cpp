@@ -159,7 +159,7 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
 
     TimerAutoGravar = new QTimer(this);
     TimerAutoGravar->setObjectName(QStringLiteral("TimerAutoGravar"));
-    TimerAutoGravar->setInterval(60000);
+    TimerAutoGravar->setInterval(IntervaloAutoGravar);
 
     connect(ImgNovaPrescricao, &QToolButton::clicked, this, &TPaginaPrescricao::NovaPrescricao);
     connect(ImgGravaPrescricao, &QToolButton::clicked, this, [this] { GravarPrescricao(); });
@@ -175,12 +175,7 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
     connect(confirmar, &QPushButton::clicked, this, &TPaginaPrescricao::ConfirmarMotivo);
     connect(fechar, &QToolButton::clicked, this, &TPaginaPrescricao::FecharMotivo);
     connect(PnlTextoPreDefinido, &TPainelTextoPredefinido::Escolhido, this, &TPaginaPrescricao::InserirTexto);
-    connect(TimerAutoGravar, &QTimer::timeout, this, [this] {
-        if (RichAreaPrescricao->toPlainText().trimmed().isEmpty())
-            return;
-        TimerAutoGravar->stop();
-        GravarPrescricao();
-    });
+    connect(TimerAutoGravar, &QTimer::timeout, this, &TPaginaPrescricao::AutoGravar);
     Limpar();
 }
 
@@ -232,6 +227,7 @@ void TPaginaPrescricao::Limpar()
 void TPaginaPrescricao::PararAutoGravacao()
 {
     TimerAutoGravar->stop();
+    TimerAutoGravar->setInterval(IntervaloAutoGravar);
 }
 
 bool TPaginaPrescricao::AutoGravacaoAtiva() const
@@ -329,6 +325,20 @@ void TPaginaPrescricao::FecharMotivo()
     emit PaginasHabilitadas(true);
 }
 
+// The timer's save: a failure is said on the status bar (a box every minute would
+// stop the typing) and tried again sooner, until it is written.
+void TPaginaPrescricao::AutoGravar()
+{
+    if (RichAreaPrescricao->toPlainText().trimmed().isEmpty())
+        return;
+    TimerAutoGravar->stop();
+    FAutomatica = true;
+    const bool gravou = GravarPrescricao();
+    FAutomatica = false;
+    if (!gravou && FConsulta >= 0 && FAtual >= 0 && !ImgGravaPrescricao->isHidden())
+        TimerAutoGravar->start(IntervaloNovaTentativa);
+}
+
 bool TPaginaPrescricao::GravarPrescricao()
 {
     if (RichAreaPrescricao->toPlainText().trimmed().isEmpty()) {
@@ -351,7 +361,10 @@ bool TPaginaPrescricao::GravarPrescricao()
             FMotivo.clear();
         }
     } catch (const TErroBanco& e) {
-        Erro(e.Mensagem());
+        if (FAutomatica)
+            emit Mensagem(1, e.Mensagem());
+        else
+            Erro(e.Mensagem());
         return false;
     }
     PararAutoGravacao();

@@ -39,6 +39,11 @@ public:
     void NovaPrescricao();
     void ConfirmarMotivo();
     bool GravarPrescricao();
+    // The auto-save timer's turn (after IntervaloAutoGravar; again after
+    // IntervaloNovaTentativa while it cannot write).
+    void AutoGravar();
+    static constexpr int IntervaloAutoGravar = 60000;
+    static constexpr int IntervaloNovaTentativa = 15000;
     void CancelarEdicao();
     void ExcluirPrescricao();
     void SelecionarPrescricao(int linha);
@@ -114,5 +119,6 @@ private:
     bool FEmAndamento = false;
     bool FFinalizada = false;
     QString FMotivo;
+    bool FAutomatica = false;   // the save running is the timer's
     QByteArray FSenhaCertificado;   // only when the user chose to keep it
 };

@@ -48,21 +48,21 @@ QList<TChamado> TChamados::Ler(const QString& sql, const QDate& dia, int depoisD
 
 QList<TChamado> TChamados::NaoLidos(const QDate& dia)
 {
-    if (!FConexao.Conectado())
-        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
-    if (!FPreparada) {
+    FConexao.Garantir(false);
+    if (!FPreparada || FGeracao != FConexao.Geracao()) {
         FNaoLidos = QSqlQuery(FConexao.Db());
         FNaoLidos.setForwardOnly(true);
         if (!FNaoLidos.prepare(Sql_NaoLidos()))
-            throw TErroBanco(FNaoLidos.lastError().text());
+            FConexao.Falhou(FNaoLidos.lastError(), false);
         FPreparada = true;
+        FGeracao = FConexao.Geracao();
     }
     const TDialeto& d = FConexao.Dialeto();
     FNaoLidos.bindValue(QStringLiteral(":dia"), d.ParaBanco(dia));
     FNaoLidos.bindValue(QStringLiteral(":seguinte"), d.ParaBanco(dia.addDays(1)));
     if (!FNaoLidos.exec()) {
         FPreparada = false;
-        throw TErroBanco(FNaoLidos.lastError().text());
+        FConexao.Falhou(FNaoLidos.lastError(), false);
     }
     return LerLinhas(FNaoLidos);
 }

@@ -53,4 +53,5 @@ private:
     // The poll runs every few seconds: prepared once.
     QSqlQuery FNaoLidos;
     bool FPreparada = false;
+    quint64 FGeracao = 0;   // of the connection FNaoLidos was prepared on
 };

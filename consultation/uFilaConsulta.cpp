@@ -84,24 +84,27 @@ QDate TFilaConsulta::Hoje()
 
 QSqlQuery& TFilaConsulta::Executar(int chave, const QString& sql, const QVariantMap& params)
 {
-    if (!FConexao.Conectado())
-        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    FConexao.Garantir(false);
+    if (FGeracao != FConexao.Geracao()) {   // reopened: the statements went with the old one
+        FPreparadas.clear();
+        FGeracao = FConexao.Geracao();
+    }
     auto it = FPreparadas.find(chave);
     if (it == FPreparadas.end()) {
         QSqlQuery q(FConexao.Db());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw TErroBanco(q.lastError().text());
+            FConexao.Falhou(q.lastError(), false);
         it = FPreparadas.insert(chave, q);
     }
     QSqlQuery& q = it.value();
     for (auto p = params.cbegin(); p != params.cend(); ++p)
         q.bindValue(QLatin1Char(':') + p.key(), FConexao.Dialeto().ParaBanco(p.value()));
     if (!q.exec()) {
-        const QString erro = q.lastError().text();
+        const QSqlError erro = q.lastError();
         // A statement that failed (a lost connection) is prepared again next time.
         FPreparadas.erase(it);
-        throw TErroBanco(erro);
+        FConexao.Falhou(erro, false);
     }
     FConexao.ContarComando();
     return q;

@@ -95,4 +95,5 @@ private:
     QSqlQuery& Executar(int chave, const QString& sql, const QVariantMap& params);
     TConexao& FConexao;
     QHash<int, QSqlQuery> FPreparadas;
+    quint64 FGeracao = 0;   // of the connection they were prepared on
 };

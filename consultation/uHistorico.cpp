@@ -90,8 +90,11 @@ QString THistorico::Sql_Buscar(const TDialeto& dialeto, const TFiltroBusca& filt
 
 QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
 {
-    if (!FConexao.Conectado())
-        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    FConexao.Garantir(false);
+    if (FGeracao != FConexao.Geracao()) {
+        FBuscas.clear();
+        FGeracao = FConexao.Geracao();
+    }
     // One screen searches again and again: each shape of the filter is prepared once.
     const int forma = (filtro.Profissional != -1 ? 1 : 0) | (filtro.Paciente != -1 ? 2 : 0) | (filtro.PorData ? 4 : 0);
     auto it = FBuscas.find(forma);
@@ -99,7 +102,7 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
         QSqlQuery nova(FConexao.Db());
         nova.setForwardOnly(true);
         if (!nova.prepare(Sql_Buscar(FConexao.Dialeto(), filtro)))
-            throw TErroBanco(nova.lastError().text());
+            FConexao.Falhou(nova.lastError(), false);
         it = FBuscas.insert(forma, nova);
     }
     QSqlQuery& q = it.value();
@@ -113,9 +116,9 @@ QList<TConsultaHistorico> THistorico::Buscar(const TFiltroBusca& filtro)
         q.bindValue(QStringLiteral(":d2"), d.ParaBanco(QDateTime(filtro.Data2.addDays(1), QTime(0, 0))));
     }
     if (!q.exec()) {
-        const QString erro = q.lastError().text();
+        const QSqlError erro = q.lastError();
         FBuscas.erase(it);   // prepared again next time (a lost connection)
-        throw TErroBanco(erro);
+        FConexao.Falhou(erro, false);
     }
     FConexao.ContarComando();
     const QSqlRecord registro = q.record();

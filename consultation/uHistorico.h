@@ -73,4 +73,5 @@ public:
 private:
     TConexao& FConexao;
     QHash<int, QSqlQuery> FBuscas;   // by the filter's shape
+    quint64 FGeracao = 0;            // of the connection they were prepared on
 };

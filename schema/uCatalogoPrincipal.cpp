@@ -359,6 +359,7 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              {"Acao", "Varchar(20)"},
              {"Tela", "Varchar(40)"},
              {"Ordem_Consulta", "Int Default -1"},
+             {"Gravado_Em", "DateTime"},
          },
          {},
          {{"IX_KV_Log_Acesso_Paciente_Data", "Ordem_Paciente, Data_Hora", false}},

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -46,6 +49,8 @@ TConexao::~TConexao()
 
 void TConexao::Fechar()
 {
+    // Statements go before their connection.
+    FPreparadas.clear();
     if (FDb.isValid()) {
         FDb.close();
         FDb = QSqlDatabase();
@@ -55,7 +60,7 @@ void TConexao::Fechar()
 
 bool TConexao::Conectado() const
 {
-    return FDb.isValid() && FDb.isOpen();
+    return FDb.isValid() && (FDb.isOpen() || FPerdida);
 }
 
 QString TConexao::ParteInstancia(const QString& servidor)
@@ -84,6 +89,10 @@ QString TConexao::NomeBaseServidor(const QString& base) const
 bool TConexao::Abrir(const QString& nomeBase)
 {
     Fechar();
+    ++FGeracao;
+    FPerdida = false;
+    FArquivoAtual.clear();
+    FComandosSessao.clear();
     FDb = QSqlDatabase::addDatabase(FDialeto->DriverQt(), FNome);
     if (FDialeto->Motor() == TMotor::PostgreSQL) {
         QString host = FConfig.Servidor.trimmed();
@@ -129,7 +138,7 @@ bool TConexao::Abrir(const QString& nomeBase)
             return false;
         }
         FDb.setDatabaseName(nomeBase.isEmpty() ? QStringLiteral(":memory:") : ArquivoSQLite(nomeBase));
-        FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, FConfig.EsperaBloqueioMs)));
     }
     if (!FDb.open()) {
         FUltimoErro = FDb.lastError().text();
@@ -137,8 +146,10 @@ bool TConexao::Abrir(const QString& nomeBase)
         return false;
     }
     FBaseAtual = nomeBase;
-    if (!nomeBase.isEmpty())
+    if (!nomeBase.isEmpty()) {
+        FArquivoAtual = ArquivoSQLite(nomeBase);
         PrepararSQLite();
+    }
     return true;
 }
 
@@ -159,9 +170,12 @@ void TConexao::PrepararSQLite()
     if (!q.exec())
         throw TErroBanco(QStringLiteral("Erro ao anexar a base KV_Imagens: ") + q.lastError().text());
     ConferirEscrita();
-    Executar(QStringLiteral("PRAGMA journal_mode=WAL"));
-    Executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    Executar(QStringLiteral("PRAGMA KV_Imagens.journal_mode=WAL"));
+    // Straight to the driver: this also runs while a lost connection is being reopened.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA KV_Imagens.journal_mode=WAL"}) {
+        QSqlQuery p(FDb);
+        if (!p.exec(QLatin1String(pragma)))
+            throw TErroBanco(p.lastError().text());
+    }
 }
 
 // SQLite opens a file it may not write read-only without a word; every later write
@@ -270,23 +284,33 @@ std::unique_ptr<TConexao> TConexao::Clonar() const
 
 void TConexao::Executar(const QString& sql)
 {
+    const bool escrita = FProfundidade > 0;
+    Garantir(escrita);
     QSqlQuery q(FDb);
     ++FComandos;
     if (!q.exec(sql))
-        throw TErroBanco(q.lastError().text());
+        Falhou(q.lastError(), escrita);
+}
+
+void TConexao::ExecutarSessao(const QString& sql)
+{
+    Executar(sql);
+    FComandosSessao << sql;
 }
 
 void TConexao::IniciarTransacao()
 {
-    if (FProfundidade++ > 0)
+    if (FProfundidade > 0) {
+        ++FProfundidade;
         return;
-    FSomenteDesfazer = false;
-    try {
-        Executar(FDialeto->ComandoIniciarTransacao());
-    } catch (...) {
-        FProfundidade = 0;
-        throw;
     }
+    FSomenteDesfazer = false;
+    Garantir(true);
+    QSqlQuery q(FDb);
+    ++FComandos;
+    if (!q.exec(FDialeto->ComandoIniciarTransacao()))
+        Falhou(q.lastError(), true);
+    FProfundidade = 1;
 }
 
 void TConexao::ConfirmarTransacao()
@@ -296,15 +320,216 @@ void TConexao::ConfirmarTransacao()
     if (--FProfundidade > 0)
         return;
     if (FSomenteDesfazer) {
-        Executar(QStringLiteral("ROLLBACK"));
+        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
         throw TErroBanco(QStringLiteral("A operação foi desfeita por uma falha anterior."));
     }
-    try {
-        Executar(QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
-        throw;
+    if (FPerdida)   // a step failed with the server gone and the caller went on
+        throw TErroSemConexao(true);
+    // PostgreSQL: the transaction's number, so that a COMMIT whose answer was lost
+    // with the server can be looked up once it is back (and never written twice).
+    QVariant numero;
+    if (FDialeto->Motor() == TMotor::PostgreSQL) {
+        QSqlQuery n(FDb);
+        ++FComandos;
+        if (!n.exec(QStringLiteral("SELECT txid_current_if_assigned()")) || !n.next()) {
+            const QSqlError erro = n.lastError();
+            QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
+            Falhou(erro, true);
+        }
+        numero = n.value(0);
     }
+    QSqlQuery q(FDb);
+    ++FComandos;
+    if (q.exec(QStringLiteral("COMMIT")))
+        return;
+    const QSqlError erro = q.lastError();
+    if (!numero.isNull() && ServidorFechou()) {
+        MarcarPerdida();
+        if (ConfirmadaAntesDaQueda(numero))
+            return;
+    }
+    QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
+    Falhou(erro, true);
+}
+
+bool TConexao::ConfirmadaAntesDaQueda(const QVariant& transacao)
+{
+    if (!Reconectar())
+        return false;
+    QSqlQuery q(FDb);
+    q.prepare(QStringLiteral("SELECT txid_status(?)"));
+    q.addBindValue(transacao.toLongLong());
+    return q.exec() && q.next() && q.value(0).toString() == u"committed";
+}
+
+// --- a server that goes away ------------------------------------------------------------
+
+namespace {
+
+// PostgreSQL: SQLSTATE classes of a connection that is gone (08: connection exception;
+// 57P01-57P03: the server shut down or is starting).
+bool CodigoDeQueda(const QString& codigo)
+{
+    return codigo.startsWith(QLatin1String("08")) || codigo == u"57P01" || codigo == u"57P02" || codigo == u"57P03";
+}
+
+// SQLite result codes (primary part): busy/locked by another connection, and the
+// file or its disk no longer usable.
+enum { SqliteOcupado = 5, SqliteBloqueado = 6, SqliteES = 10, SqliteNaoAbre = 14 };
+
+} // namespace
+
+bool TConexao::ServidorFechou() const
+{
+    if (FDialeto->Motor() != TMotor::PostgreSQL || !FDb.isValid())
+        return false;
+    if (!FDb.isOpen())
+        return true;
+    // The driver names the handle's type after libpq's struct (Qt 6) or its typedef.
+    const QVariant h = FDb.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return false;
+    auto* conn = *static_cast<PGconn* const*>(h.constData());
+    if (!conn)
+        return true;
+    // Reads what the server may have sent meanwhile (its goodbye on a shutdown)
+    // without waiting; a closed socket turns the status bad.
+    // The first read may bring its last message, the second the closed socket.
+    for (int i = 0; i < 2 && PQstatus(conn) != CONNECTION_BAD; ++i)
+        if (!PQconsumeInput(conn))
+            break;
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+bool TConexao::ArquivoSumiu() const
+{
+    // A file deleted (or a share unmounted) under an open connection would take writes
+    // into nowhere without a word.
+    return !FArquivoAtual.isEmpty() && !QFileInfo::exists(FArquivoAtual);
+}
+
+void TConexao::MarcarPerdida()
+{
+    if (FPerdida)
+        return;
+    FPerdida = true;
+    FUltimaTentativa.invalidate();
+    if (AoMudarEstado)
+        AoMudarEstado(true);
+}
+
+void TConexao::Garantir(bool escrita)
+{
+    if (!FDb.isValid())
+        throw TErroSemConexao(escrita);
+    if (!FPerdida && (ServidorFechou() || ArquivoSumiu()))
+        MarcarPerdida();
+    if (!FPerdida)
+        return;
+    // From actions at most once a second: a server that does not answer costs the
+    // connect timeout each time.
+    if (FProfundidade == 0 && (!FUltimaTentativa.isValid() || FUltimaTentativa.elapsed() >= 1000))
+        Reconectar();
+    if (FPerdida)
+        throw TErroSemConexao(escrita);
+}
+
+void TConexao::Falhou(const QSqlError& erro, bool escrita)
+{
+    const QString codigo = erro.nativeErrorCode();
+    if (FDialeto->Motor() == TMotor::PostgreSQL) {
+        if (ServidorFechou() || CodigoDeQueda(codigo)) {
+            MarcarPerdida();
+            throw TErroSemConexao(escrita);
+        }
+    } else {
+        const int primario = codigo.toInt() & 0xff;
+        if (ArquivoSumiu() || primario == SqliteES || primario == SqliteNaoAbre) {
+            MarcarPerdida();
+            throw TErroSemConexao(escrita);
+        }
+        // Another workstation holds the file longer than we wait: the same for the user.
+        if (primario == SqliteOcupado || primario == SqliteBloqueado)
+            throw TErroSemConexao(escrita);
+    }
+    throw TErroBanco(erro.text());
+}
+
+bool TConexao::Reconectar()
+{
+    if (!FPerdida)
+        return true;
+    if (FProfundidade > 0 || !Reabrir())
+        return false;
+    FPerdida = false;
+    if (AoMudarEstado)
+        AoMudarEstado(false);
+    return true;
+}
+
+// The same database again, with what the session had set: the client messages level,
+// SQLite's attached image file and pragmas, and the settings run through ExecutarSessao.
+bool TConexao::Reabrir()
+{
+    FUltimaTentativa.start();
+    if (!FDb.isValid())
+        return false;
+    FPreparadas.clear();
+    if (ArquivoSumiu()) {
+        FUltimoErro = QStringLiteral("arquivo %1 não encontrado").arg(QDir::toNativeSeparators(ArquivoSQLite(FBaseAtual)));
+        return false;
+    }
+    FDb.close();
+    ++FGeracao;
+    if (!FDb.open()) {
+        FUltimoErro = FDb.lastError().text();
+        return false;
+    }
+    try {
+        if (FDialeto->Motor() == TMotor::PostgreSQL)
+            QSqlQuery(FDb).exec(QStringLiteral("SET client_min_messages TO warning"));
+        else if (!FBaseAtual.isEmpty())
+            PrepararSQLite();
+        for (const QString& comando : std::as_const(FComandosSessao)) {
+            QSqlQuery q(FDb);
+            if (!q.exec(comando))
+                throw TErroBanco(q.lastError().text());
+        }
+    } catch (const TErroBanco& e) {
+        FUltimoErro = e.Mensagem();
+        FDb.close();
+        return false;
+    }
+    return true;
+}
+
+// --- prepared statements ------------------------------------------------------------------
+
+QSqlQuery TConexao::TomarPreparada(const QString& sql, bool escrita)
+{
+    if (auto it = FPreparadas.find(sql); it != FPreparadas.end()) {
+        QSqlQuery q = std::move(it.value());
+        FPreparadas.erase(it);
+        return q;
+    }
+    QSqlQuery q(FDb);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        Falhou(q.lastError(), escrita);
+    return q;
+}
+
+void TConexao::DevolverPreparada(const QString& sql, QSqlQuery& q, quint64 geracao)
+{
+    if (geracao != FGeracao || FPerdida)
+        return;
+    // Statements built with varying text would grow it without end; the ones in use
+    // come back on their next run.
+    constexpr int Limite = 200;
+    if (FPreparadas.size() >= Limite)
+        FPreparadas.clear();
+    q.finish();
+    FPreparadas.insert(sql, std::move(q));
 }
 
 void TConexao::DesfazerTransacao()

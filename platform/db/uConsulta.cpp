@@ -5,11 +5,40 @@
 #include <QSqlError>
 
 TConsulta::TConsulta(TConexao& conexao, const QString& sql)
-    : FConexao(conexao), FSql(sql), FQuery(conexao.Db())
+    : FConexao(conexao), FSql(sql)
 {
-    FQuery.setForwardOnly(true);
     FRetornando = sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive)
         && !sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive);
+}
+
+TConsulta::TConsulta(TConsulta&& outra) noexcept
+    : FConexao(outra.FConexao), FPreparada(outra.FPreparada), FGeracao(outra.FGeracao), FSql(std::move(outra.FSql)),
+      FQuery(std::move(outra.FQuery)), FValores(std::move(outra.FValores)), FRetornando(outra.FRetornando),
+      FColunas(std::move(outra.FColunas)), FLinhas(std::move(outra.FLinhas)), FLinha(outra.FLinha)
+{
+    outra.FPreparada = false;   // the statement goes back to the cache once, from here
+}
+
+TConsulta::~TConsulta()
+{
+    Devolver();
+}
+
+void TConsulta::Devolver()
+{
+    if (FPreparada)
+        FConexao.DevolverPreparada(FSql, FQuery, FGeracao);
+    FPreparada = false;
+}
+
+// What the user is told when the server is away: reads and writes differ.
+bool TConsulta::Escrita() const
+{
+    if (FRetornando || FConexao.ProfundidadeTransacao() > 0)
+        return true;
+    const QString inicio = FSql.trimmed().left(7).toUpper();
+    return inicio.startsWith(QLatin1String("INSERT")) || inicio.startsWith(QLatin1String("UPDATE"))
+        || inicio.startsWith(QLatin1String("DELETE")) || inicio.startsWith(QLatin1String("MERGE"));
 }
 
 bool TConsulta::Proximo()
@@ -75,27 +104,40 @@ static QStringList Marcadores(const QString& sql)
 
 TConsulta& TConsulta::Executar()
 {
-    if (!FConexao.Conectado())
-        throw TErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
-    FConexao.ContarComando();
     // A placeholder left without a value would silently become NULL.
     for (const QString& marcador : Marcadores(FSql))
         if (!FValores.contains(marcador))
             throw TErroBanco(QStringLiteral("Parâmetro sem valor: ") + marcador);
-    // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
-    bool ok = false;
-    if (FValores.isEmpty()) {
-        ok = FQuery.exec(FSql);
-    } else {
-        if (!FQuery.prepare(FSql))
-            throw TErroBanco(FQuery.lastError().text());
-        const TDialeto& dialeto = FConexao.Dialeto();
-        for (auto it = FValores.cbegin(); it != FValores.cend(); ++it)
-            FQuery.bindValue(it.key(), dialeto.ParaBanco(it.value()));
-        ok = FQuery.exec();
+    const bool escrita = Escrita();
+    const bool foraDeTransacao = FConexao.ProfundidadeTransacao() == 0;
+    bool repetir = !escrita && foraDeTransacao;
+    bool repreparar = foraDeTransacao;
+    for (;;) {
+        FConexao.Garantir(escrita);
+        FConexao.ContarComando();
+        try {
+            if (Rodar())
+                break;
+            const QSqlError erro = FQuery.lastError();
+            // A statement that failed is not kept.
+            const bool reaproveitada = FPreparada;
+            FPreparada = false;
+            FQuery = QSqlQuery();
+            // PostgreSQL refuses a kept statement whose columns changed under it (a
+            // table altered since): prepared again, once.
+            if (reaproveitada && repreparar && erro.nativeErrorCode() == u"0A000") {
+                repreparar = false;
+                continue;
+            }
+            FConexao.Falhou(erro, escrita);
+        } catch (const TErroSemConexao&) {
+            // A read on a connection the server closed (a restart while idle) runs
+            // again at once on a new one.
+            if (!repetir || !FConexao.Reconectar())
+                throw;
+            repetir = false;
+        }
     }
-    if (!ok)
-        throw TErroBanco(FQuery.lastError().text());
     FColunas.clear();
     const QSqlRecord registro = FQuery.record();
     for (int i = registro.count() - 1; i >= 0; --i)   // the first of two equal names wins
@@ -108,6 +150,28 @@ TConsulta& TConsulta::Executar()
         FQuery.finish();
     }
     return *this;
+}
+
+bool TConsulta::Rodar()
+{
+    // Without values the text runs as it is (one round trip; PostgreSQL cannot
+    // prepare DDL), and such texts are not kept.
+    if (FValores.isEmpty()) {
+        Devolver();
+        FQuery = QSqlQuery(FConexao.Db());
+        FQuery.setForwardOnly(true);
+        return FQuery.exec(FSql);
+    }
+    if (!FPreparada || FGeracao != FConexao.Geracao()) {
+        FPreparada = false;
+        FQuery = FConexao.TomarPreparada(FSql, Escrita());
+        FPreparada = true;
+        FGeracao = FConexao.Geracao();
+    }
+    const TDialeto& dialeto = FConexao.Dialeto();
+    for (auto it = FValores.cbegin(); it != FValores.cend(); ++it)
+        FQuery.bindValue(it.key(), dialeto.ParaBanco(it.value()));
+    return FQuery.exec();
 }
 
 int TConsulta::Coluna(const QString& nome) const

@@ -11,9 +11,19 @@
 // One statement on a connection, with named parameters (":nome"). Values are
 // converted for the engine on the way in (dates, times, money, booleans) and read
 // back through the same dialect. Failures throw TErroBanco with the server's text.
+//
+// Statements with parameters are prepared once per connection and reused (see
+// TConexao::TomarPreparada); a read that finds the server gone is tried once more on
+// the reopened connection when no transaction is open.
 class TConsulta {
 public:
     TConsulta(TConexao& conexao, const QString& sql);
+    ~TConsulta();
+    TConsulta(const TConsulta&) = delete;
+    TConsulta& operator=(const TConsulta&) = delete;
+    // Returned by the helpers that hand a search's rows to a screen.
+    TConsulta(TConsulta&& outra) noexcept;
+    TConsulta& operator=(TConsulta&&) = delete;
 
     TConsulta& Param(const QString& nome, const QVariant& valor);
     TConsulta& Param(const QString& nome, TMoeda valor) { return Param(nome, QVariant::fromValue(valor)); }
@@ -46,7 +56,15 @@ public:
     const TDialeto& Dialeto() const { return FConexao.Dialeto(); }
 
 private:
+    bool Escrita() const;
+    bool Rodar();
+    void Devolver();
+
     TConexao& FConexao;
+    // FQuery came from the connection's cache (and goes back to it), prepared in
+    // the connection's generation FGeracao.
+    bool FPreparada = false;
+    quint64 FGeracao = 0;
     QString FSql;
     QSqlQuery FQuery;
     QVariantMap FValores;

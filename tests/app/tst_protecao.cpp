@@ -9,6 +9,7 @@
 #include "platform/ui/uDialogosTeste.h"
 #include "schema/uGerenciadorTabela.h"
 #include "tests/support/uBancoTeste.h"
+#include "tests/support/uQuedaServidor.h"
 
 #include <QCryptographicHash>
 #include <QSettings>
@@ -105,6 +106,57 @@ private slots:
         QCOMPARE(log.Pendentes(), 0);
         QVERIFY(falhas.last().isEmpty());
         QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso")), antes + 2);
+    }
+
+    // The server away: the rows wait in a file under the data root (also across a
+    // restart of the program), go with their own times when it is back, say they came
+    // late, and are never written twice.
+    void logGuardadoComServidorFora()
+    {
+        auto estacao = C().Clonar();
+        TQuedaServidor queda(Banco.Config(), Banco.Raiz());
+        const int antes = Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso"));
+        const int noPrazo = Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso WHERE Gravado_Em IS NULL"));
+        const QDateTime inicio = QDateTime::currentDateTime().addSecs(-1);
+        QString arquivo;
+        {
+            TLogAcesso log(*estacao, Sessao);
+            arquivo = log.ArquivoPendentes();
+            QVERIFY(arquivo.startsWith(Banco.Raiz()));
+            queda.Derrubar(*estacao);
+            QStringList falhas;
+            log.Falha = [&](const QString& e) { falhas << e; };
+            for (const char* tela : {"Queda Consulta", "Queda Histórico", "Queda Digitalização"})
+                QVERIFY(!log.Registrar(1, TLogAcesso::Abrir, QString::fromUtf8(tela)));
+            QCOMPARE(log.Pendentes(), 3);
+            QVERIFY(falhas.last().contains(TErroSemConexao::Escrita));
+            QVERIFY(!log.EnviarPendentes());
+        }   // the program ends with the server still away
+        QVERIFY(QFile::exists(arquivo));
+        queda.Voltar(*estacao);
+
+        TLogAcesso log(*estacao, Sessao);
+        QCOMPARE(log.Pendentes(), 3);
+        QVERIFY(estacao->Reconectar());
+        QVERIFY(log.EnviarPendentes());
+        QVERIFY(log.EnviarPendentes());   // nothing left to send twice
+        QCOMPARE(log.Pendentes(), 0);
+        QVERIFY(!QFile::exists(arquivo));
+        QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso")), antes + 3);
+        const auto acessos = TLogAcesso::Consultar(C(), 1, QDate::currentDate(), QDate::currentDate());
+        int atrasados = 0;
+        for (const auto& a : acessos) {
+            if (!a.Tela.startsWith(QLatin1String("Queda")))
+                continue;
+            QVERIFY(a.GravadoEm.isValid());
+            ++atrasados;
+            QVERIFY(a.DataHora >= inicio && a.DataHora <= QDateTime::currentDateTime());
+            QVERIFY(a.GravadoEm >= a.DataHora.addSecs(-2));
+        }
+        QCOMPARE(atrasados, 3);
+        // On time again: written at once, not marked late.
+        QVERIFY(log.Registrar(1, TLogAcesso::Abrir, QStringLiteral("Consulta")));
+        QCOMPARE(Inteiro(QStringLiteral("SELECT COUNT(*) FROM KV_Log_Acesso WHERE Gravado_Em IS NULL")), noPrazo + 1);
     }
 
     // A copy restores into a new place, with the current data untouched.

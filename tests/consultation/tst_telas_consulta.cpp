@@ -12,6 +12,7 @@
 #include "platform/rtf/uRtf.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "tests/scheduling/uFixtureAgenda.h"
+#include "tests/support/uQuedaServidor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -159,6 +160,54 @@ private slots:
         QCOMPARE(F.Valor(QStringLiteral("SELECT Motivo FROM KV_Clinica_Consulta_Prescricao WHERE Codigo = 2")).toString(),
                  QStringLiteral("Faltou o antibiótico"));
         QVERIFY(dialogos->Mensagens().isEmpty());
+    }
+
+    // The server goes away mid-consultation: every save says so, nothing typed leaves
+    // the screen, the auto-save tries again, and finishing is refused until the text
+    // is written; once the server is back the same screen carries on.
+    void servidorCaiDuranteAConsulta()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("QUEDA"));
+        TF_Consulta t(Contexto());
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        QVERIFY(t.Iniciar());
+        Digitar(t.RichQueixasExame, QStringLiteral("Febre"));
+        TPaginaPrescricao* p = t.Prescricao;
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Dipirona"));
+        const int mensagens = int(dialogos->Mensagens().size());
+
+        TQuedaServidor queda(F.Banco->Config(), F.Banco->Raiz());
+        queda.Derrubar(F.C());
+        // The timer's save: said on the status bar, tried again sooner, text kept.
+        p->AutoGravar();
+        QCOMPARE(t.Painel(1), TErroSemConexao::Escrita);
+        QVERIFY(p->AutoGravacaoAtiva());
+        QCOMPARE(p->TimerAutoGravar->interval(), TPaginaPrescricao::IntervaloNovaTentativa);
+        QCOMPARE(p->RichAreaPrescricao->toPlainText(), QStringLiteral("Dipirona"));
+        QCOMPARE(int(dialogos->Mensagens().size()), mensagens);
+        // "Gravar" says it every time.
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(!t.GravarTexto(false));
+            QCOMPARE(dialogos->Ultimo(), QStringLiteral("Erro: ") + TErroSemConexao::Escrita);
+            QCOMPARE(int(dialogos->Mensagens().size()), mensagens + i);
+        }
+        QVERIFY(!t.ImgGravaQueixarConsulta->isHidden());
+        QVERIFY(!t.Finalizar());
+        QVERIFY(t.EmAndamento());
+        QCOMPARE(t.RichQueixasExame->toPlainText(), QStringLiteral("Febre"));
+
+        queda.Voltar(F.C());
+        QVERIFY(F.C().Reconectar());   // the main window's timer
+        p->AutoGravar();
+        QVERIFY(!p->AutoGravacaoAtiva());
+        QVERIFY(t.Finalizar());
+        QCOMPARE(F.Contar(QStringLiteral("KV_Clinica_Consulta_Prescricao"), QStringLiteral("Ordem_Consulta = :c"),
+                          {{QStringLiteral("c"), c}}), 1);
+        QCOMPARE(TRtf::TextoPlano(Coluna(c, QStringLiteral("Queixas_Paciente")).toByteArray()), QStringLiteral("Febre"));
+        QVERIFY(!Coluna(c, QStringLiteral("Hora_Fim")).isNull());
     }
 
     void finalizarRecusadoFicaEmAndamento()

@@ -3,6 +3,7 @@
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "uFixtureFinanceiro.h"
+#include "tests/support/uQuedaServidor.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -511,6 +512,43 @@ private slots:
         QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor FROM KV_Credito_Cli_For")), R("20"));
         QCOMPARE(Coluna(QStringLiteral("Dinheiro"), pagar ? QStringLiteral("PAG") : QStringLiteral("REC")),
                  pagar ? R("-80") : R("80"));
+    }
+
+    // The server ends the connection in the middle of a settlement: the user is told,
+    // nothing of it stays, and the same settlement afterwards is written once.
+    void baixaComServidorCaindo()
+    {
+        const int conta = NovaConta(TTipoConta::Receber);
+        TBaixaConta b = Baixa(TTipoConta::Receber, conta);
+        b.Painel.Definir(TFormaValor::Dinheiro, R("80"));
+        b.Painel.Definir(TFormaValor::Parcelado, R("40"));
+        const QStringList antes = F->Retrato();
+        TQuedaServidor queda(F->Banco->Config(), F->Banco->Raiz());
+        const int pid = queda.PG() ? TQuedaServidor::Pid(F->C()) : 0;
+        TBaixaContas baixas(F->C(), F->Sessao, TTipoConta::Receber);
+        baixas.DefinirGancho([&](const QString& p) {
+            if (p != QLatin1String("Baixar:caixa"))
+                return;
+            if (queda.PG())
+                queda.TerminarPid(pid);
+            else
+                queda.Derrubar(F->C());
+        });
+        try {
+            baixas.Baixar(b);
+            QFAIL("baixou sem servidor");
+        } catch (const TErroSemConexao& e) {
+            QCOMPARE(e.Mensagem(), TErroSemConexao::Escrita);
+        }
+        QCOMPARE(F->C().ProfundidadeTransacao(), 0);
+        if (!queda.PG())
+            queda.Voltar(F->C());
+        QCOMPARE(F->Retrato(), antes);
+        baixas.DefinirGancho({});
+        QVERIFY(baixas.Baixar(b));
+        QCOMPARE(F->Contar(QStringLiteral("KV_Financeiro_Contas"), QStringLiteral("Ordem_Pai = :p"), {{QStringLiteral("p"), conta}}), 1);
+        QCOMPARE(Entradas(QStringLiteral("REC")), 1);
+        QCOMPARE(F->Moeda(QStringLiteral("SELECT Valor FROM KV_Credito_Cli_For")), R("20"));
     }
 
     // Two desks settle the same account at once: it is settled once, the other is told.

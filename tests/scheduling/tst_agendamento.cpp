@@ -3,6 +3,8 @@
 #include "scheduling/uCalendarioAgenda.h"
 #include "scheduling/uListasDia.h"
 #include "uFixtureAgenda.h"
+#include "platform/db/uErroBanco.h"
+#include "tests/support/uQuedaServidor.h"
 
 #include <QtTest>
 
@@ -97,6 +99,42 @@ private slots:
         QCOMPARE(Consultas(), antes);
         QCOMPARE(Contas(), 0);
         QCOMPARE(Entradas(), 0);
+    }
+
+    // The server ends the connection between the payment and the booking: the desk is
+    // told, neither stays, and booking again writes each once.
+    void servidorCaiNoMeioDoAgendamento()
+    {
+        TNovoAgendamento a = Novo(FHoje.addDays(1));
+        TRecebimento& p = a.Recebimento;
+        p.Valor_Base = p.Receber = p.Dinheiro = p.Recebido = TMoeda::DeInteiro(150);
+        TQuedaServidor queda(F.Banco->Config(), F.Banco->Raiz());
+        const int pid = queda.PG() ? TQuedaServidor::Pid(F.C()) : 0;
+        TAgendamento ag(F.C(), F.Sessao);
+        ag.DefinirGancho([&](const QString&) {
+            if (queda.PG())
+                queda.TerminarPid(pid);
+            else
+                queda.Derrubar(F.C());
+        });
+        try {
+            ag.Agendar(a);
+            QFAIL("agendou sem servidor");
+        } catch (const TErroSemConexao& e) {
+            QCOMPARE(e.Mensagem(), TErroSemConexao::Escrita);
+        }
+        QCOMPARE(F.C().ProfundidadeTransacao(), 0);
+        if (!queda.PG())
+            queda.Voltar(F.C());
+        QCOMPARE(Consultas(), 0);
+        QCOMPARE(Contas(), 0);
+        QCOMPARE(Entradas(), 0);
+        ag.DefinirGancho({});
+        const TResultadoAgendamento r = ag.Agendar(a);
+        QVERIFY2(r, qPrintable(r.Resultado.Mensagem));
+        QCOMPARE(Consultas(), 1);
+        QCOMPARE(Contas(), 1);
+        QCOMPARE(Entradas(), 1);
     }
 
     // Value 200, discount 20, paid 100 cash + 100 debit.
