@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <limits>
 
 using namespace QuelvoraBench;
 
@@ -62,12 +63,18 @@ bool Executar(const char* motor, int total)
     // First rows as the tab shows them.
     TModeloResultado modelo;
     modelo.DefinirInterrupcao([&sessao] { sessao.Interromper(1); });
-    r.restart();
-    TExecucao e = ExecutarComandos(aba, Sql);
-    if (!e.Ok)
-        throw TErroBanco(e.Erro);
-    modelo.Carregar(std::move(e.Consulta));
-    const double primeiras = r.nsecsElapsed() / 1e6;
+    // The fastest of three (the machine is shared); the first two dropped unread.
+    double primeiras = std::numeric_limits<double>::max();
+    for (int vez = 0; vez < 3; ++vez) {
+        if (vez > 0)
+            modelo.Limpar();
+        r.restart();
+        TExecucao e = ExecutarComandos(aba, Sql);
+        if (!e.Ok)
+            throw TErroBanco(e.Erro);
+        modelo.Carregar(std::move(e.Consulta));
+        primeiras = std::min(primeiras, r.nsecsElapsed() / 1e6);
+    }
     r.restart();
     for (int k = 0; k < 10; ++k)
         modelo.fetchMore({});
@@ -84,7 +91,8 @@ bool Executar(const char* motor, int total)
         QVariant sessaoPura;
         if (QSqlQuery pid(db); !d.SqlSessao().isEmpty() && pid.exec(d.SqlSessao()) && pid.next())
             sessaoPura = pid.value(0);
-        {
+        brutaPrimeiras = std::numeric_limits<double>::max();
+        for (int vez = 0; vez < 3; ++vez) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
             r.restart();
@@ -93,7 +101,7 @@ bool Executar(const char* motor, int total)
             for (int k = 0; k < TModeloResultado::Lote && q.next(); ++k)
                 for (int c = 0; c < n; ++c)
                     q.value(c);
-            brutaPrimeiras = r.nsecsElapsed() / 1e6;
+            brutaPrimeiras = std::min(brutaPrimeiras, r.nsecsElapsed() / 1e6);
             // Dropped unread too, cancelled the same way, so the next floor starts clean.
             if (!sessaoPura.isNull()) {
                 QSqlQuery cancelar(sessao.Manutencao());

@@ -282,7 +282,7 @@ bool Executar(const char* motor, int total)
     }
 
     for (const TBusca& b : buscas)
-        if (b.Nome.startsWith(QStringLiteral("caixa"))) {
+        if (b.Nome.startsWith(QStringLiteral("caixa")) || b.Nome.startsWith(QStringLiteral("status"))) {
             Saida() << "  plano de \"" << b.Nome << "\":\n";
             for (const QString& l : Plano(c, sessao, b))
                 Saida() << "      " << l << "\n";
