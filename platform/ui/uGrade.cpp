@@ -93,7 +93,19 @@ void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
     // Margins of the header style plus the sort arrow.
     const int folga = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) + 22;
     const auto [primeira, ultima] = LinhasAMedir(grade, modelo->rowCount());
-    const int linhaGrade = grade->showGrid() ? 1 : 0;
+    // A cell's width from its text alone (in bold: the selected row shows so) plus the
+    // delegate's margins; the delegate's own size hint costs tens of microseconds a cell,
+    // which a fill of a few rows notices. Cells with an icon still ask the delegate.
+    QFont fonteCelula = grade->font();
+    fonteCelula.setBold(true);
+    const QFontMetrics fmCelula(fonteCelula);
+    const int margemCelula = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1)
+                             + (grade->showGrid() ? 1 : 0);
+    auto larguraCelula = [&](const QModelIndex& indice) {
+        if (!indice.data(Qt::DecorationRole).isNull())
+            return grade->sizeHintForIndex(indice).width();
+        return fmCelula.horizontalAdvance(indice.data(Qt::DisplayRole).toString()) + margemCelula;
+    };
     for (int i = 0; i < modelo->columnCount(); ++i) {
         if (grade->isColumnHidden(i))
             continue;
@@ -105,7 +117,7 @@ void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
         if (!soTitulo.contains(i)) {
             int conteudo = 0;
             for (int l = primeira; l <= ultima && conteudo < maximo; ++l)
-                conteudo = qMax(conteudo, grade->sizeHintForIndex(modelo->index(l, i)).width() + linhaGrade);
+                conteudo = qMax(conteudo, larguraCelula(modelo->index(l, i)));
             largura = qMax(largura, qMin(conteudo, maximo));
         }
         if (largura > cabecalho->sectionSize(i))
