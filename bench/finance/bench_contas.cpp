@@ -38,6 +38,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextStream>
+#include <algorithm>
 #include <limits>
 
 using namespace QuelvoraBench;
@@ -206,8 +207,28 @@ QStringList Plano(TConexao& c, TParametrosSQL& sessao, const TBusca& b)
     QVariantMap p;
     const QString sql = TContas(c, sessao, b.Tipo).Sql_Pesquisa(b.Filtro, p);
     const bool sqlite = c.Dialeto().Motor() == TMotor::SQLite;
-    TConsulta q(c, (sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql);
-    q.Params(p);
+    if (sqlite) {
+        TConsulta q(c, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        q.Params(p);
+        q.Executar();
+        QStringList linhas;
+        while (q.Proximo())
+            linhas << q.Valor(q.Registro().count() - 1).toString();
+        return linhas;
+    }
+    // PostgreSQL cannot prepare an EXPLAIN: the benchmark's own values are written in.
+    QString texto = sql;
+    QStringList nomes = p.keys();
+    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& nome : nomes) {
+        const QVariant v = c.Dialeto().ParaBanco(p.value(nome));
+        const QString literal = v.metaType().id() == QMetaType::QDateTime
+                                    ? QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'')
+                                : v.metaType().id() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'')
+                                                                           : v.toString();
+        texto.replace(QLatin1Char(':') + nome, literal);
+    }
+    TConsulta q(c, QStringLiteral("EXPLAIN ") + texto);
     q.Executar();
     QStringList linhas;
     while (q.Proximo())
