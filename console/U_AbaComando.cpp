@@ -38,6 +38,7 @@ TAbaComando::TAbaComando(int numero, TSessaoConsole& sessao, QWidget* pai)
     : QWidget(pai), FNumero(numero), FSessao(sessao), FModelo(std::make_unique<TModeloResultado>())
 {
     setObjectName(QStringLiteral("TabComando%1").arg(numero));
+    FModelo->DefinirInterrupcao([this] { FSessao.Interromper(FNumero); });
     AbrirArquivo = [](const QString& arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     AbrirPlanilha = [](const QString& arquivo) { return Exportacao::AbrirPlanilha(arquivo); };
 
@@ -144,6 +145,8 @@ TAbaComando::TAbaComando(int numero, TSessaoConsole& sessao, QWidget* pai)
     });
     connect(MmComando, &QPlainTextEdit::textChanged, this, [this] { emit Status(QString()); });
     connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TAbaComando::Ordenar);
+    // Widths fitted to the rows on screen, not to the whole batch.
+    DBGrid->horizontalHeader()->setResizeContentsPrecision(0);
     connect(FModelo.get(), &TModeloResultado::Lido, this, &TAbaComando::AtualizarTotal);
     connect(FModelo.get(), &QAbstractItemModel::modelReset, this, &TAbaComando::AtualizarTotal);
     connect(FModelo.get(), &TModeloResultado::ErroGravacao, this,

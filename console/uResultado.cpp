@@ -6,10 +6,17 @@
 
 TModeloResultado::TModeloResultado(QObject* pai) : QAbstractTableModel(pai) {}
 
+void TModeloResultado::Soltar()
+{
+    if (FConsulta && FInterromper)
+        FInterromper();
+    FConsulta.reset();
+}
+
 void TModeloResultado::Limpar()
 {
     beginResetModel();
-    FConsulta.reset();
+    Soltar();
     FColunas.clear();
     FTipos.clear();
     FLinhas.clear();
@@ -23,6 +30,7 @@ void TModeloResultado::Limpar()
 void TModeloResultado::Carregar(std::unique_ptr<QSqlQuery> consulta)
 {
     beginResetModel();
+    Soltar();
     FConsulta = std::move(consulta);
     FColunas.clear();
     FTipos.clear();

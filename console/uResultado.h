@@ -23,6 +23,9 @@ public:
     void Carregar(std::unique_ptr<QSqlQuery> consulta);
     // Closes the result (and with it the query holding the connection).
     void Limpar();
+    // Called before a result still being read is dropped, to stop the server sending the
+    // rest (the driver would otherwise read it all to free the connection).
+    void DefinirInterrupcao(std::function<void()> interromper) { FInterromper = std::move(interromper); }
 
     bool Completo() const { return !FConsulta; }
     bool Vazio() const { return FColunas.isEmpty(); }
@@ -67,6 +70,7 @@ signals:
 
 private:
     void Buscar(int quantos);
+    void Soltar();
 
     std::unique_ptr<QSqlQuery> FConsulta;
     QStringList FColunas;
@@ -74,6 +78,7 @@ private:
     QVector<QVector<QVariant>> FLinhas;
     TGravar FGravar;
     TFormatar FFormatar;
+    std::function<void()> FInterromper;
     QString FErro;
     bool FBuscando = false;
     bool FReiniciando = false;

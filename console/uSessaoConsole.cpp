@@ -64,6 +64,7 @@ void TSessaoConsole::FecharBase()
         QSqlDatabase::removeDatabase(nome);
     }
     FAbertas.clear();
+    FSessoes.clear();
 }
 
 void TSessaoConsole::Desselecionar()
@@ -106,7 +107,26 @@ QSqlDatabase TSessaoConsole::Aba(int aba)
     const QString nome = FPrefixo + QStringLiteral("aba%1").arg(aba);
     if (FAbertas.contains(nome))
         return QSqlDatabase::database(nome, false);
-    return AbrirConexao(nome, false);
+    QSqlDatabase db = AbrirConexao(nome, false);
+    if (const QString sql = FDialeto->SqlSessao(); !sql.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            FSessoes.insert(nome, q.value(0));
+    }
+    return db;
+}
+
+void TSessaoConsole::Interromper(int aba)
+{
+    const QVariant sessao = FSessoes.value(FPrefixo + QStringLiteral("aba%1").arg(aba));
+    if (sessao.isNull() || !FManutencao.isValid())
+        return;
+    // Failing to cancel only makes the drop slower: the result is then read to its end.
+    QSqlQuery q(FManutencao);
+    if (q.prepare(FDialeto->SqlInterromper())) {
+        q.addBindValue(sessao);
+        q.exec();
+    }
 }
 
 QSqlDatabase TSessaoConsole::NovaLeitura()

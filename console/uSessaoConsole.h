@@ -44,6 +44,9 @@ public:
     QSqlDatabase& Manutencao();
     // The tab's own connection on the selected database, opened on first use.
     QSqlDatabase Aba(int aba);
+    // Cancels on the server what the tab's connection is running (a result being dropped
+    // unread); nothing where the engine needs no cancelling.
+    void Interromper(int aba);
     // A read-only connection on the selected database (exports read the statement again there).
     QSqlDatabase NovaLeitura();
     void FecharLeitura(QSqlDatabase& db);
@@ -63,6 +66,7 @@ private:
     QList<TBaseConsole> FAnexadas;
     QString FPrefixo;
     QStringList FAbertas;   // connection names to remove
+    QHash<QString, QVariant> FSessoes;   // server session of each tab's connection
     int FLeituras = 0;
 };
 

@@ -147,12 +147,14 @@ void TF_Contas::Pesquisar()
         f.Ate = DtpDataFinal->date();
     try {
         QVariantMap p;
-        TConsulta q(FContexto.Conexao, FContas.Sql_Pesquisa(f, p));
-        q.Params(p);
-        q.Executar();
-        const int n = Grade->Preencher(q);
-        LblTotalRegistros->setText(QStringLiteral("Total Registros: %1").arg(n));
-        Somar();
+        const QString sql = FContas.Sql_Pesquisa(f, p);
+        // A unit's accounts over the years run to tens of thousands: the first rows show
+        // now, the rest arrive in the background and the count and sums follow (Completo).
+        const int n = Grade->PreencherEmLotes(FContexto.Conexao, sql, p);
+        if (Grade->Lendo()) {
+            LblTotalRegistros->setText(QStringLiteral("Total Registros: %1+").arg(n));
+            LblSomas->setText(QStringLiteral("Somas dos listados · lendo os demais registros..."));
+        }
     } catch (const TErroBanco& e) {
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
     }
@@ -165,9 +167,7 @@ void TF_Contas::Somar()
     const char* titulos[] = {"Valor Base", "Desconto", "Multa", "Juros", "Valor Final"};
     QStringList partes;
     for (int c = 0; c < 5; ++c) {
-        TMoeda soma;
-        for (int l = 0; l < Grade->Linhas(); ++l)
-            soma += TMoeda::DeBruto(Grade->Valor(l, QLatin1String(campos[c])).toLongLong());
+        const TMoeda soma = TMoeda::DeBruto(Grade->Soma(QLatin1String(campos[c])));
         partes << QStringLiteral("%1: %2").arg(QString::fromUtf8(titulos[c]), soma.Formatar());
     }
     LblSomas->setText(QStringLiteral("Somas dos listados · ") + partes.join(QStringLiteral("   ·   ")));

@@ -218,6 +218,11 @@ void TF_Contas::MontarPesquisa()
         b->hide();
 
     connect(ImgPesquisar, &QToolButton::clicked, this, [this] { Pesquisar(); });
+    connect(Grade, &TGrade::Completo, this, [this](int linhas) {
+        LblTotalRegistros->setText(QStringLiteral("Total Registros: %1").arg(linhas));
+        Somar();
+    });
+    connect(Grade, &TGrade::Erro, this, [this](const QString& mensagem) { Dialogos().Erro(QStringLiteral("Erro: ") + mensagem); });
     connect(BtnBuscarUnidade, &QPushButton::clicked, this, [this] { BuscarUnidade(true); });
     connect(BtnBuscarCliFor, &QPushButton::clicked, this, [this] { BuscarCliFor(true); });
     connect(EdtBuscarCliFor, &QLineEdit::editingFinished, this, [this] { CodigoCliForSaiu(true); });

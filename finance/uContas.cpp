@@ -331,7 +331,11 @@ QString TContas::Sql_Pesquisa(const TFiltroContas& f, QVariantMap& p) const
         " FC.Cancelada_Data, FC.Cancelada_Ordem_Usuario, FC.Cancelada_Motivo"
         " FROM KV_Financeiro_Contas FC"
         " INNER JOIN KV_Unidades_Atendimento UA ON FC.Ordem_Filial = UA.Ordem"
-        " INNER JOIN %1 C ON C.Ordem = FC.Ordem_Cli_For"
+        // The unary plus keeps the client/supplier join from driving the search: SQLite
+        // would otherwise scan every client and read each one's accounts through
+        // IX_KV_Financeiro_Contas_Cli_For (seven times slower than a scan of the table on
+        // a register's search); the accounts' own filters lead, each client read by its key.
+        " INNER JOIN %1 C ON C.Ordem = +FC.Ordem_Cli_For"
         " LEFT JOIN KV_Contas_Bancarias CB ON CB.Ordem = FC.Ordem_Conta_Bancaria"
         " LEFT JOIN KV_Caixas Cx ON Cx.Ordem = FC.Ordem_Caixa_Pgamento"
         " WHERE FC.Pagar_Receber = :pr AND FC.Ordem_Filial = :filial").arg(TabelaCliFor());

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <limits>
 
 using namespace QuelvoraBench;
 
@@ -41,6 +42,8 @@ bool Executar(const char* motor, int total)
     const TDialetoConsole& d = sessao.Dialeto();
     QElapsedTimer r;
     r.start();
+    // A run stopped halfway leaves the table behind: the next one starts clean.
+    sessao.Executar(QStringLiteral("DROP TABLE IF EXISTS kv_bench_console"));
     sessao.Executar(d.CriarTabela(*sessao.Base(), QStringLiteral("kv_bench_console")));
     sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN nome VARCHAR(60) NULL"));
     sessao.Executar(QStringLiteral("ALTER TABLE kv_bench_console ADD COLUMN valor INTEGER NULL"));
@@ -53,14 +56,25 @@ bool Executar(const char* motor, int total)
         "CASE WHEN i % 7 = 0 THEN NULL ELSE 'Observação de ''teste'' ' || CAST(i AS VARCHAR(10)) END FROM s").arg(total));
     const double geracao = r.elapsed() / 1000.0;
 
+    // The tab's connection, opened once per tab, timed apart from the statement.
+    r.restart();
+    QSqlDatabase aba = sessao.Aba(1);
+    const double conexao = r.nsecsElapsed() / 1e6;
     // First rows as the tab shows them.
     TModeloResultado modelo;
-    r.restart();
-    TExecucao e = ExecutarComandos(sessao.Aba(1), Sql);
-    if (!e.Ok)
-        throw TErroBanco(e.Erro);
-    modelo.Carregar(std::move(e.Consulta));
-    const double primeiras = r.nsecsElapsed() / 1e6;
+    modelo.DefinirInterrupcao([&sessao] { sessao.Interromper(1); });
+    // The fastest of three (the machine is shared); the first two dropped unread.
+    double primeiras = std::numeric_limits<double>::max();
+    for (int vez = 0; vez < 3; ++vez) {
+        if (vez > 0)
+            modelo.Limpar();
+        r.restart();
+        TExecucao e = ExecutarComandos(aba, Sql);
+        if (!e.Ok)
+            throw TErroBanco(e.Erro);
+        modelo.Carregar(std::move(e.Consulta));
+        primeiras = std::min(primeiras, r.nsecsElapsed() / 1e6);
+    }
     r.restart();
     for (int k = 0; k < 10; ++k)
         modelo.fetchMore({});
@@ -74,14 +88,27 @@ bool Executar(const char* motor, int total)
     double brutaPrimeiras = 0, brutaTudo = 0;
     {
         QSqlDatabase db = sessao.NovaLeitura();
-        {
+        QVariant sessaoPura;
+        if (QSqlQuery pid(db); !d.SqlSessao().isEmpty() && pid.exec(d.SqlSessao()) && pid.next())
+            sessaoPura = pid.value(0);
+        brutaPrimeiras = std::numeric_limits<double>::max();
+        for (int vez = 0; vez < 3; ++vez) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
             r.restart();
             q.exec(Sql);
+            const int n = q.record().count();
             for (int k = 0; k < TModeloResultado::Lote && q.next(); ++k)
-                q.value(0);
-            brutaPrimeiras = r.nsecsElapsed() / 1e6;
+                for (int c = 0; c < n; ++c)
+                    q.value(c);
+            brutaPrimeiras = std::min(brutaPrimeiras, r.nsecsElapsed() / 1e6);
+            // Dropped unread too, cancelled the same way, so the next floor starts clean.
+            if (!sessaoPura.isNull()) {
+                QSqlQuery cancelar(sessao.Manutencao());
+                cancelar.prepare(d.SqlInterromper());
+                cancelar.addBindValue(sessaoPura);
+                cancelar.exec();
+            }
         }
         {
             QSqlQuery q(db);
@@ -129,11 +156,15 @@ bool Executar(const char* motor, int total)
         return Exportacao::Planilha(f, Exportacao::ArquivoPlanilha(banco->Raiz(), 1), progresso);
     });
 
+    sessao.Executar(QStringLiteral("DROP TABLE kv_bench_console"));
+
     const bool certo = lidas == 11 * TModeloResultado::Lote && texto.Ok && planilha.Ok && texto.Linhas == total
                        && planilha.Linhas == total;
     Saida() << QString::asprintf("%-10s  %8d linhas  geração %6.1f s\n", motor, total, geracao)
-            << QString::asprintf("            primeiras %d linhas na grade  %8.1f ms   consulta pura %8.1f ms\n",
-                                 TModeloResultado::Lote, primeiras, brutaPrimeiras)
+            << QString::asprintf("            conexão da aba (uma vez)  %8.1f ms\n", conexao)
+            << QString::asprintf("            primeiras %d linhas na grade  %8.1f ms   consulta pura %8.1f ms   razão %5.2f  %s\n",
+                                 TModeloResultado::Lote, primeiras, brutaPrimeiras, primeiras / brutaPrimeiras,
+                                 primeiras <= 1.5 * brutaPrimeiras ? "dentro de 1,5x" : "ACIMA DE 1,5x")
             << QString::asprintf("            rolagem: mais %d linhas       %8.1f ms   fechar sem ler o resto %6.1f ms\n",
                                  10 * TModeloResultado::Lote, rolagem, fechar)
             << QString::asprintf("            exportar texto  %7.1f s  pico %6.1f MB  arquivo %6.1f MB   leitura pura de tudo %6.1f s\n",

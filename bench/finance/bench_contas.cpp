@@ -7,9 +7,13 @@
 //           bound and run as the screens do, every value of every row read;
 //  - pura:  the same statement prepared once on a forward-only QSqlQuery, every value
 //           of every row read by position;
-//  - tela:  the screen's whole path, the statement and TGrade::Preencher into the grid;
+//  - tela:  the screen's path as the user waits for it: the statement and
+//           TGrade::PreencherEmLotes until the first rows are in the grid (every row up
+//           to TGrade::PrimeiroLote), and "total" until the last background batch;
 // with the catalogue's indexes, then "pura" again without them. Each figure is the
-// fastest of three runs. Last, the open receivables of one unit (some tens of thousands
+// fastest of three runs. The verdict is the screen's figure: within 1.5x "pura" up to
+// TGrade::PrimeiroLote rows, first rows within 100 ms beyond. The plans of the register
+// searches are printed. Last, the open receivables of one unit (some tens of thousands
 // of rows) are put in a shown grid: the fill, the first paint and a scroll to the end.
 //
 //   bench_finance_contas [accounts]        (default 500000)
@@ -34,6 +38,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextStream>
+#include <algorithm>
 #include <limits>
 
 using namespace QuelvoraBench;
@@ -147,17 +152,26 @@ double Busca(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
     });
 }
 
-// The screen's whole path: the statement and TGrade::Preencher into the grid's model.
-double Tela(TConexao& c, TParametrosSQL& sessao, TGrade& grade, const TBusca& b, int& linhas)
+// The screen's path as the user waits for it: the statement and TGrade::PreencherEmLotes,
+// which shows the first rows (all of them up to TGrade::PrimeiroLote) and leaves the rest
+// to background batches. `total` gets the fastest time to have every row in the grid.
+double Tela(TConexao& c, TParametrosSQL& sessao, TGrade& grade, const TBusca& b, int& linhas, double& total)
 {
     TContas contas(c, sessao, b.Tipo);
-    return Melhor(3, [&] {
+    double primeiras = std::numeric_limits<double>::max();
+    total = primeiras;
+    for (int k = 0; k < 3; ++k) {
+        QElapsedTimer r;
+        r.start();
         QVariantMap p;
-        TConsulta q(c, contas.Sql_Pesquisa(b.Filtro, p));
-        q.Params(p);
-        q.Executar();
-        linhas = grade.Preencher(q);
-    });
+        const QString sql = contas.Sql_Pesquisa(b.Filtro, p);
+        grade.PreencherEmLotes(c, sql, p);
+        primeiras = std::min(primeiras, Ms(r));
+        grade.LerTudo();
+        total = std::min(total, Ms(r));
+        linhas = grade.Linhas();
+    }
+    return primeiras;
 }
 
 // The bare statement, prepared once outside the timing.
@@ -185,6 +199,41 @@ double Pura(TConexao& c, TParametrosSQL& sessao, const TBusca& b, int& linhas)
         }
         linhas = n;
     });
+}
+
+// The engine's plan of a search, one line per step.
+QStringList Plano(TConexao& c, TParametrosSQL& sessao, const TBusca& b)
+{
+    QVariantMap p;
+    const QString sql = TContas(c, sessao, b.Tipo).Sql_Pesquisa(b.Filtro, p);
+    const bool sqlite = c.Dialeto().Motor() == TMotor::SQLite;
+    if (sqlite) {
+        TConsulta q(c, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        q.Params(p);
+        q.Executar();
+        QStringList linhas;
+        while (q.Proximo())
+            linhas << q.Valor(q.Registro().count() - 1).toString();
+        return linhas;
+    }
+    // PostgreSQL cannot prepare an EXPLAIN: the benchmark's own values are written in.
+    QString texto = sql;
+    QStringList nomes = p.keys();
+    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& nome : nomes) {
+        const QVariant v = c.Dialeto().ParaBanco(p.value(nome));
+        const QString literal = v.metaType().id() == QMetaType::QDateTime
+                                    ? QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'')
+                                : v.metaType().id() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'')
+                                                                           : v.toString();
+        texto.replace(QLatin1Char(':') + nome, literal);
+    }
+    TConsulta q(c, QStringLiteral("EXPLAIN ") + texto);
+    q.Executar();
+    QStringList linhas;
+    while (q.Proximo())
+        linhas << q.Valor(sqlite ? q.Registro().count() - 1 : 0).toString();
+    return linhas;
 }
 
 bool Executar(const char* motor, int total)
@@ -230,19 +279,35 @@ bool Executar(const char* motor, int total)
     const QList<TBusca> buscas = Buscas(alvos);
     QList<double> puras;
     bool dentro = true;
-    Saida() << QString::asprintf("  %-24s %8s %10s %10s %7s %10s\n", "busca", "linhas", "busca ms", "pura ms", "razão",
-                                 "tela ms");
+    // What the user waits for is the screen's figure: up to TGrade::PrimeiroLote rows the
+    // whole search and fill within 1.5x the bare statement; beyond that the first rows
+    // shown within 100 ms (the rest arrives in the background, "tela total").
+    Saida() << QString::asprintf("  %-24s %8s %9s %9s %9s %9s %7s  %s\n", "busca", "linhas", "pura ms", "busca ms",
+                                 "tela ms", "total ms", "razão", "veredito (tela)");
     for (const TBusca& b : buscas) {
         int lb = 0, lp = 0, lt = 0;
+        double total = 0;
         const double p = Pura(c, sessao, b, lp);
         const double q = Busca(c, sessao, b, lb);
-        const double t = Tela(c, sessao, grade, b, lt);
+        const double t = Tela(c, sessao, grade, b, lt, total);
         puras << p;
-        const double razao = p > 0 ? q / p : 0;
-        dentro = dentro && razao <= 1.5;
-        Saida() << QString::asprintf("  %-24s %8d %10.2f %10.2f %7.2f %10.2f%s\n", qPrintable(b.Nome), lb, q, p, razao, t,
+        const double razao = p > 0 ? t / p : 0;
+        const bool paginada = lt > TGrade::PrimeiroLote;
+        const bool ok = paginada ? t <= 100 : razao <= 1.5;
+        dentro = dentro && ok;
+        Saida() << QString::asprintf("  %-24s %8d %9.2f %9.2f %9.2f %9.2f %7.2f  %s%s\n", qPrintable(b.Nome), lb, p, q, t,
+                                     total, razao,
+                                     paginada ? (ok ? "primeiras linhas <= 100 ms" : "PRIMEIRAS LINHAS > 100 ms")
+                                              : (ok ? "tela <= 1,5x a pura" : "TELA > 1,5x A PURA"),
                                      lb == lp && lt == lp ? "" : "  LINHAS DIFEREM");
     }
+
+    for (const TBusca& b : buscas)
+        if (b.Nome.startsWith(QStringLiteral("caixa")) || b.Nome.startsWith(QStringLiteral("status"))) {
+            Saida() << "  plano de \"" << b.Nome << "\":\n";
+            for (const QString& l : Plano(c, sessao, b))
+                Saida() << "      " << l << "\n";
+        }
 
     // A shown grid with the largest result: fill, first paint, scroll to the end.
     visao.resize(1340, 600);
@@ -256,10 +321,12 @@ bool Executar(const char* motor, int total)
         QElapsedTimer t;
         t.start();
         QVariantMap p;
-        TConsulta q(c, contas.Sql_Pesquisa(f, p));
-        q.Params(p);
-        q.Executar();
-        const int n = grade.Preencher(q);
+        const QString sql = contas.Sql_Pesquisa(f, p);
+        grade.PreencherEmLotes(c, sql, p);
+        visao.repaint();
+        const double primeiras = t.nsecsElapsed() / 1e6;
+        grade.LerTudo();
+        const int n = grade.Linhas();
         const double preencher = t.nsecsElapsed() / 1e6;
         t.restart();
         visao.repaint();
@@ -274,8 +341,10 @@ bool Executar(const char* motor, int total)
         visao.sortByColumn(4, Qt::DescendingOrder);
         QApplication::processEvents();
         const double ordenar = t.nsecsElapsed() / 1e6;
-        Saida() << QString::asprintf("  grade com %d linhas: busca+preencher %.0f ms, pintar %.0f ms, rolar ao fim %.0f ms,"
-                                     " ordenar por vencimento %.0f ms\n", n, preencher, pintar, rolar, ordenar);
+        Saida() << QString::asprintf("  grade com %d linhas: primeiras linhas na tela %.0f ms (%s), todas %.0f ms, pintar %.0f ms,"
+                                     " rolar ao fim %.0f ms, ordenar por vencimento %.0f ms\n", n, primeiras,
+                                     primeiras <= 100 ? "<= 100 ms" : "ACIMA DE 100 ms", preencher, pintar, rolar, ordenar);
+        dentro = dentro && primeiras <= 100;
     }
     visao.hide();
 
@@ -292,7 +361,8 @@ bool Executar(const char* motor, int total)
         Saida() << QString::asprintf("  %-24s %8d %10s %10.2f  (com índices %.2f)\n", qPrintable(buscas[k].Nome), lp, "",
                                      p, puras[k]);
     }
-    Saida() << (dentro ? "  todas as buscas dentro de 1,5x a consulta pura\n" : "  ALGUMA BUSCA ACIMA DE 1,5x\n");
+    Saida() << (dentro ? "  veredito: toda tela dentro de 1,5x a consulta pura (ou primeiras linhas em 100 ms)\n"
+                       : "  veredito: ALGUMA TELA FORA DA META\n");
     Saida().flush();
     return true;
 }

@@ -6,7 +6,9 @@
 // the clinic, then the average time of Saldo_Dinheiro and of its bare statement
 // (prepared once, re-executed), with and without the index
 // IX_KV_Financeiro_Caixa_Caixa_Data (Ordem_Caixa, Data). Every balance is checked
-// against the register's entries summed here from each day's latest opening.
+// against the register's entries summed here from each day's latest opening, on days the
+// register worked, half of them left open (not closed into the safe) so their balance
+// is not zero.
 //
 //   bench_finance_saldo [entries]        (default 1000000)
 
@@ -103,14 +105,26 @@ bool Executar(const char* motor, int total)
     r.start();
     const int ordemCaixa = CriarClinicaCaixa(c, motor, total, Primeiro, Hoje);
     const double geracao = r.elapsed() / 1000.0;
-    const int entradas = Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(ordemCaixa));
-    const QMap<QDate, TMoeda> esperados = Esperados(c, ordemCaixa);
-
-    // Some days past the data too (balance 0); today's register is still open.
+    // The days asked are days the register worked (and today's, still open); every second
+    // one left without its closing into the safe, as a register forgotten open, so most
+    // balances checked are not zero (a closed day ends at zero).
+    QList<QDate> trabalhados;
+    for (const QDate& d : Esperados(c, ordemCaixa).keys())
+        trabalhados << d;
     QList<QDate> dias{Hoje};
     QRandomGenerator gerador(42);
-    for (int k = 1; k < 200; ++k)
-        dias << Primeiro.addDays(gerador.bounded(Dias + 3));
+    for (int k = 1; k < 200 && !trabalhados.isEmpty(); ++k)
+        dias << trabalhados.at(gerador.bounded(int(trabalhados.size())));
+    for (int k = 1; k < dias.size(); k += 2) {
+        TConsulta apagar(c, QStringLiteral("DELETE FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = :c AND Tipo_Movimento = 'FEC'"
+                                           " AND Data >= :inicio AND Data < :fim"));
+        apagar.Param(QStringLiteral("c"), ordemCaixa)
+            .Param(QStringLiteral("inicio"), QDateTime(dias[k], QTime(0, 0)))
+            .Param(QStringLiteral("fim"), QDateTime(dias[k].addDays(1), QTime(0, 0)))
+            .Executar();
+    }
+    const int entradas = Inteiro(c, QStringLiteral("SELECT COUNT(*) FROM KV_Financeiro_Caixa WHERE Ordem_Caixa = %1").arg(ordemCaixa));
+    const QMap<QDate, TMoeda> esperados = Esperados(c, ordemCaixa);
     int naoZero = 0;
     for (const QDate& d : dias)
         naoZero += esperados.value(d) != TMoeda() ? 1 : 0;
@@ -123,8 +137,9 @@ bool Executar(const char* motor, int total)
     const TMedida sem = Medir(c, caixa, ordemCaixa, dias.mid(0, 20), esperados, certo);
 
     Saida() << QString::asprintf("%-10s  %8d entradas no caixa  geração (com os índices do catálogo) %6.1f s\n", motor, entradas, geracao)
-            << QString::asprintf("            com índice: Saldo_Dinheiro %8.3f ms   consulta pura %8.3f ms\n",
-                                 com.Funcao, com.Bruta)
+            << QString::asprintf("            com índice: Saldo_Dinheiro %8.3f ms   consulta pura %8.3f ms   razão %5.2f  %s\n",
+                                 com.Funcao, com.Bruta, com.Funcao / com.Bruta,
+                                 com.Funcao <= 1.5 * com.Bruta ? "dentro de 1,5x" : "ACIMA DE 1,5x")
             << QString::asprintf("            sem índice: Saldo_Dinheiro %8.3f ms   consulta pura %8.3f ms\n",
                                  sem.Funcao, sem.Bruta)
             << (certo ? QString::asprintf("            saldos conferidos (%d dias, %d com saldo)\n", int(dias.size()), naoZero)

@@ -491,6 +491,9 @@ public:
             {Tabela(base, i.Tabela), i.Coluna, valor >= 1 ? valor : qlonglong(1), valor >= 1});
     }
 
+    QString SqlSessao() const override { return QStringLiteral("SELECT pg_backend_pid()"); }
+    QString SqlInterromper() const override { return QStringLiteral("SELECT pg_cancel_backend(?)"); }
+
     QString Literal(const QVariant& v) const override
     {
         if (v.isNull())

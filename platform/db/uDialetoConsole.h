@@ -123,6 +123,14 @@ public:
     // A value written as an SQL literal of this engine (INSERT scripts).
     virtual QString Literal(const QVariant& valor) const = 0;
 
+    // --- statements in flight ------------------------------------------------------
+    // What names a connection's server session (PostgreSQL: its process), read when a tab's
+    // connection opens; empty where the engine needs none.
+    virtual QString SqlSessao() const { return {}; }
+    // Cancels the statement running in that session (one bound value): a result dropped
+    // unread then costs nothing instead of being read to its end.
+    virtual QString SqlInterromper() const { return {}; }
+
 protected:
     static QString Texto(const QString& s);   // 'quoted', quotes doubled
     static bool Numerico(const QString& tipo);

@@ -1,8 +1,13 @@
 #include "uGrade.h"
 
 #include "platform/db/uConsulta.h"
+#include "platform/db/uErroBanco.h"
 
 #include <QFile>
+#include <QScrollBar>
+#include <QTimer>
+#include <QSqlError>
+#include <limits>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QPainter>
@@ -26,7 +31,29 @@ TGrade::TGrade(QTableView* grade, QObject* parent)
     FGrade->setItemDelegate(new TPintorGrade(FGrade));
     // Nothing sorted until the user clicks a title.
     FGrade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // A double click on a divider fits that column to the rows on screen, not to a thousand.
+    FGrade->horizontalHeader()->setResizeContentsPrecision(0);
+    // Rows scrolled into view may be wider than those measured: fitted once the scroll rests.
+    connect(FGrade->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (FAjustePendente || FLayoutDoUsuario)
+            return;
+        FAjustePendente = true;
+        QTimer::singleShot(0, this, [this] {
+            FAjustePendente = false;
+            Ajustar();
+        });
+    });
+    // A width the user drags is theirs from then on.
+    connect(FGrade->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna) {
+        // Only a drag (stretching and fitting resize too).
+        if (FAjustando || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            return;
+        FArrastadas.insert(coluna);
+        SalvarLayout();
+    });
 }
+
+TGrade::~TGrade() = default;
 
 void TGrade::DefinirColunas(const QList<TColunaGrade>& colunas)
 {
@@ -45,6 +72,15 @@ void TGrade::DefinirColunas(const QList<TColunaGrade>& colunas)
     FAjustando = false;
 }
 
+// The rows a fit measures: those on screen, or as many as the grid's height holds.
+static QPair<int, int> LinhasAMedir(const QTableView* grade, int total)
+{
+    const int topo = qMax(0, grade->rowAt(0));
+    const int passo = qMax(1, grade->verticalHeader()->defaultSectionSize());
+    const int cabem = qBound(1, grade->viewport()->height() / passo + 1, 80);
+    return {topo, qMin(total - 1, topo + cabem - 1)};
+}
+
 void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
 {
     QHeaderView* cabecalho = grade->horizontalHeader();
@@ -56,20 +92,58 @@ void AjustarColunas(QTableView* grade, int maximo, const QList<int>& soTitulo)
     const QFontMetrics fm(negrito);
     // Margins of the header style plus the sort arrow.
     const int folga = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) + 22;
+    const auto [primeira, ultima] = LinhasAMedir(grade, modelo->rowCount());
+    // A cell's width from its text alone (in bold: the selected row shows so) plus the
+    // delegate's margins; the delegate's own size hint costs tens of microseconds a cell,
+    // which a fill of a few rows notices. Cells with an icon still ask the delegate.
+    QFont fonteCelula = grade->font();
+    fonteCelula.setBold(true);
+    const QFontMetrics fmCelula(fonteCelula);
+    const int margemCelula = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1)
+                             + (grade->showGrid() ? 1 : 0);
+    auto larguraCelula = [&](const QModelIndex& indice) {
+        if (!indice.data(Qt::DecorationRole).isNull())
+            return grade->sizeHintForIndex(indice).width();
+        return fmCelula.horizontalAdvance(indice.data(Qt::DisplayRole).toString()) + margemCelula;
+    };
     for (int i = 0; i < modelo->columnCount(); ++i) {
         if (grade->isColumnHidden(i))
             continue;
         const QString titulo = modelo->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         // A title may be set on two lines to keep a narrow column narrow: its widest line counts.
-        int larguraTitulo = 0;
+        int largura = 0;
         for (const QString& linha : titulo.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            larguraTitulo = qMax(larguraTitulo, fm.horizontalAdvance(linha) + folga);
-        const int conteudo =
-            soTitulo.contains(i) ? 0 : qMin(static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(i), maximo);
-        const int largura = qMax(larguraTitulo, conteudo);
+            largura = qMax(largura, fm.horizontalAdvance(linha) + folga);
+        if (!soTitulo.contains(i)) {
+            int conteudo = 0;
+            for (int l = primeira; l <= ultima && conteudo < maximo; ++l)
+                conteudo = qMax(conteudo, larguraCelula(modelo->index(l, i)));
+            largura = qMax(largura, qMin(conteudo, maximo));
+        }
         if (largura > cabecalho->sectionSize(i))
             grade->setColumnWidth(i, largura);
     }
+}
+
+// Fits the columns the screen and the user left to the program.
+void TGrade::Ajustar()
+{
+    if (FLayoutDoUsuario)
+        return;
+    FAjustando = true;
+    QList<int> soTitulo = ColunasComLargura();
+    // A width the user dragged is theirs: fitting only ever widens, so it is left out.
+    QList<int> manter;
+    for (int i = 0; i < FColunas.size(); ++i)
+        if (FArrastadas.contains(i))
+            manter << i;
+    QList<int> larguras;
+    for (int i : manter)
+        larguras << FGrade->columnWidth(i);
+    AjustarColunas(FGrade, 320, soTitulo);
+    for (int k = 0; k < manter.size(); ++k)
+        FGrade->setColumnWidth(manter[k], larguras[k]);
+    FAjustando = false;
 }
 
 // Columns the screen gave a width: only their titles are fitted, so the grid keeps
@@ -165,6 +239,17 @@ void TModeloGrade::Substituir(QList<QVariantList> linhas, QList<int> ordens)
     endInsertRows();
 }
 
+void TModeloGrade::Acrescentar(QList<QVariantList> linhas, QList<int> ordens)
+{
+    if (linhas.isEmpty())
+        return;
+    const int inicio = int(FLinhas.size());
+    beginInsertRows({}, inicio, inicio + int(linhas.size()) - 1);
+    FLinhas.append(std::move(linhas));
+    FOrdens.append(std::move(ordens));
+    endInsertRows();
+}
+
 QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const
 {
     if (!indice.isValid() || indice.row() >= FLinhas.size() || indice.column() >= FColunas.size())
@@ -195,39 +280,126 @@ QVariant TModeloGrade::headerData(int secao, Qt::Orientation orientacao, int pap
     return QAbstractTableModel::headerData(secao, orientacao, papel);
 }
 
-int TGrade::Preencher(TConsulta& consulta, const QString& campoOrdem)
+// Up to `maximo` rows of an executed query, typed as the columns say; false once the
+// query has no more rows.
+static bool LerLinhas(TConsulta& consulta, const QList<TColunaGrade>& colunas, const QList<int>& indices,
+                      int indiceOrdem, int maximo, QList<QVariantList>& linhas, QList<int>& ordens)
 {
-    QList<int> indices;
-    for (const TColunaGrade& c : FColunas)
-        indices << consulta.IndiceColuna(c.Campo);
-    const int indiceOrdem = campoOrdem.isEmpty() ? -1 : consulta.IndiceColuna(campoOrdem);
     const TDialeto& dialeto = consulta.Dialeto();
-    QList<QVariantList> linhas;
-    QList<int> ordens;
-    while (consulta.Proximo()) {
+    for (int n = 0; n < maximo; ++n) {
+        if (!consulta.Proximo())
+            return false;
         QVariantList linha;
-        linha.reserve(FColunas.size());
-        for (int i = 0; i < FColunas.size(); ++i)
-            linha << ValorCelula(FColunas[i], consulta.Valor(indices[i]), dialeto);
+        linha.reserve(colunas.size());
+        for (int i = 0; i < colunas.size(); ++i)
+            linha << ValorCelula(colunas[i], consulta.Valor(indices[i]), dialeto);
         linhas << linha;
         ordens << (indiceOrdem >= 0 ? consulta.Valor(indiceOrdem).toInt() : 0);
     }
+    return true;
+}
+
+static QList<int> IndicesColunas(const TConsulta& consulta, const QList<TColunaGrade>& colunas)
+{
+    QList<int> indices;
+    for (const TColunaGrade& c : colunas)
+        indices << consulta.IndiceColuna(c.Campo);
+    return indices;
+}
+
+int TGrade::Preencher(TConsulta& consulta, const QString& campoOrdem)
+{
+    Encerrar();
+    const QList<int> indices = IndicesColunas(consulta, FColunas);
+    const int indiceOrdem = campoOrdem.isEmpty() ? -1 : consulta.IndiceColuna(campoOrdem);
+    QList<QVariantList> linhas;
+    QList<int> ordens;
+    LerLinhas(consulta, FColunas, indices, indiceOrdem, std::numeric_limits<int>::max(), linhas, ordens);
     PreencherValores(std::move(linhas), std::move(ordens));
     return FModelo->rowCount();
 }
 
+int TGrade::PreencherEmLotes(TConexao& conexao, const QString& sql, const QVariantMap& params, const QString& campoOrdem)
+{
+    Encerrar();
+    if (!FLeitura)
+        FLeitura = conexao.Clonar();
+    auto consulta = std::make_unique<TConsulta>(*FLeitura, sql);
+    consulta->Params(params);
+    consulta->Executar();
+    FIndicesAbertos = IndicesColunas(*consulta, FColunas);
+    FIndiceOrdemAberto = campoOrdem.isEmpty() ? -1 : consulta->IndiceColuna(campoOrdem);
+    QList<QVariantList> linhas;
+    QList<int> ordens;
+    const bool resta = LerLinhas(*consulta, FColunas, FIndicesAbertos, FIndiceOrdemAberto, PrimeiroLote, linhas, ordens);
+    PreencherValores(std::move(linhas), std::move(ordens));
+    const int mostradas = FModelo->rowCount();
+    if (!resta) {
+        emit Completo(mostradas);
+        return mostradas;
+    }
+    FAberta = std::move(consulta);
+    QTimer::singleShot(0, this, [this] { LerLote(LoteFundo); });
+    return mostradas;
+}
+
+// One background batch; the next is queued behind the events that came meanwhile, so
+// the grid scrolls and sorts while the rest arrives.
+bool TGrade::LerLote(int maximo)
+{
+    if (!FAberta)
+        return false;
+    QList<QVariantList> linhas;
+    QList<int> ordens;
+    bool resta = false;
+    try {
+        resta = LerLinhas(*FAberta, FColunas, FIndicesAbertos, FIndiceOrdemAberto, maximo, linhas, ordens);
+        if (!resta && FAberta->Query().lastError().isValid())
+            throw TErroBanco(FAberta->Query().lastError().text());
+    } catch (const TErroBanco& e) {
+        FModelo->Acrescentar(std::move(linhas), std::move(ordens));
+        FAberta.reset();
+        emit Erro(e.Mensagem());
+        emit Completo(FModelo->rowCount());
+        return false;
+    }
+    FModelo->Acrescentar(std::move(linhas), std::move(ordens));
+    if (!resta) {
+        FAberta.reset();
+        emit Completo(FModelo->rowCount());
+        return false;
+    }
+    if (maximo == LoteFundo)
+        QTimer::singleShot(0, this, [this] { LerLote(LoteFundo); });
+    return true;
+}
+
+void TGrade::LerTudo()
+{
+    while (LerLote(std::numeric_limits<int>::max())) {
+    }
+}
+
+// Drops the rows of an earlier search still being read (a stale batch never lands).
+void TGrade::Encerrar()
+{
+    FAberta.reset();
+}
+
 void TGrade::PreencherValores(QList<QVariantList> linhas, QList<int> ordens)
+{
+    Encerrar();
+    Mostrar(std::move(linhas), std::move(ordens));
+}
+
+void TGrade::Mostrar(QList<QVariantList> linhas, QList<int> ordens)
 {
     FGrade->setUpdatesEnabled(false);
     const bool ordenava = FGrade->isSortingEnabled();
     FGrade->setSortingEnabled(false);
     FModelo->Substituir(std::move(linhas), std::move(ordens));
     FGrade->setSortingEnabled(ordenava);
-    if (!FLayoutDoUsuario) {
-        FAjustando = true;
-        AjustarColunas(FGrade, 320, ColunasComLargura());
-        FAjustando = false;
-    }
+    Ajustar();
     if (FGrade->horizontalHeader()->sortIndicatorSection() < 0)
         FProxy->sort(-1);
     FGrade->setUpdatesEnabled(true);
@@ -237,6 +409,7 @@ void TGrade::PreencherValores(QList<QVariantList> linhas, QList<int> ordens)
 
 void TGrade::Limpar()
 {
+    Encerrar();
     FModelo->Substituir({}, {});
 }
 
@@ -268,6 +441,16 @@ QVariant TGrade::Valor(int linha, const QString& campo) const
     return c < 0 ? QVariant() : FProxy->index(linha, c).data(PapelValor);
 }
 
+qlonglong TGrade::Soma(const QString& campo) const
+{
+    const int c = Coluna(campo);
+    qlonglong soma = 0;
+    if (c >= 0)
+        for (int l = 0; l < FProxy->rowCount(); ++l)
+            soma += FProxy->index(l, c).data(PapelValor).toLongLong();
+    return soma;
+}
+
 QList<int> TGrade::Ordens() const
 {
     QList<int> ordens;
@@ -290,14 +473,6 @@ void TGrade::PersistirLayout(const QString& arquivo)
     if (f.open(QIODevice::ReadOnly))
         FLayoutDoUsuario = FGrade->horizontalHeader()->restoreState(f.readAll());
     connect(FGrade->horizontalHeader(), &QHeaderView::sectionMoved, this, &TGrade::SalvarLayout);
-    // A width the user drags is theirs from then on.
-    connect(FGrade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        // Only a drag (stretching and fitting resize too).
-        if (FAjustando || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
-            return;
-        FLayoutDoUsuario = true;
-        SalvarLayout();
-    });
     connect(FGrade->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TGrade::SalvarLayout);
 }
 

@@ -5,6 +5,7 @@
 #include "uFixtureTelasFinanceiro.h"
 
 #include <QApplication>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -411,6 +412,45 @@ private slots:
         QCOMPARE(dialogos->Ultimo(), QStringLiteral("Informe a unidade para pesquisar!"));
         QCOMPARE(t->Grade->Linhas(), 0);
         QVERIFY(t->LblSomas->text().contains(QStringLiteral("Valor Final: 0,00")));
+        t->close();
+    }
+
+    // A search of more rows than the first batch shows that batch at once, then the rest,
+    // the count and the sums once every row is in; a new search drops what was left.
+    void gradeEmLotes()
+    {
+        const int primeira = NovaConta(QStringLiteral("1,50"));
+        QStringList colunas;
+        TConsulta vazia(F->C(), QStringLiteral("SELECT * FROM KV_Financeiro_Contas WHERE 1 = 0"));
+        vazia.Executar();
+        const QSqlRecord r = vazia.Registro();
+        for (int i = 0; i < r.count(); ++i)
+            if (r.fieldName(i).compare(QStringLiteral("Ordem"), Qt::CaseInsensitive) != 0)
+                colunas << r.fieldName(i);
+        const QString lista = colunas.join(u',');
+        for (int k = 0; k < 11; ++k)   // doubled eleven times: 2,048 accounts
+            F->Executar(QStringLiteral("INSERT INTO KV_Financeiro_Contas (%1) SELECT %1 FROM KV_Financeiro_Contas").arg(lista));
+        const int total = 1 << 11;
+        QVERIFY(total > TGrade::PrimeiroLote);
+        TF_Contas* t = Tela(false);
+        Status(t, 0);
+        QCOMPARE(t->Grade->Linhas(), TGrade::PrimeiroLote);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: %1+").arg(TGrade::PrimeiroLote));
+        QTRY_COMPARE(t->Grade->Linhas(), total);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: %1").arg(total));
+        QVERIFY2(t->LblSomas->text().contains(QStringLiteral("Valor Final: 3.072,00")), qPrintable(t->LblSomas->text()));
+        QCOMPARE(t->Grade->OrdemDaLinha(0) > 0, true);
+
+        // Searched again and at once narrowed: the first search's rows never come in.
+        Status(t, 0);
+        QCOMPARE(t->Grade->Linhas(), TGrade::PrimeiroLote);
+        F->Executar(QStringLiteral("DELETE FROM KV_Financeiro_Contas WHERE Ordem <> %1").arg(primeira));
+        Status(t, 0);
+        QCOMPARE(t->Grade->Linhas(), 1);
+        QCOMPARE(t->LblTotalRegistros->text(), QStringLiteral("Total Registros: 1"));
+        QTest::qWait(50);
+        QCOMPARE(t->Grade->Linhas(), 1);
+        QVERIFY(t->LblSomas->text().contains(QStringLiteral("Valor Final: 1,50")));
         t->close();
     }
 
