@@ -177,10 +177,7 @@ void RegistrarTelas(TF_Principal& principal)
     // --- reports ---
     TF_Principal* janela = &principal;
     principal.ImprimirRelatorio = [janela](const QString& pasta, const QString& nome, const QVariantMap& parametros) {
-        // Printing a consultation's documents is an access to that patient's record.
-        if (TLogAcesso* log = janela->Contexto().Log; log && parametros.contains(QStringLiteral("Ordem_Consulta")))
-            log->RegistrarConsulta(parametros.value(QStringLiteral("Ordem_Consulta")).toInt(), TLogAcesso::Imprimir,
-                                   pasta + QLatin1Char('/') + nome);
+        // Logs the access itself, once the document is shown.
         ImprimirRelatorio(janela->Contexto(), pasta, nome, parametros, janela);
     };
     principal.AbrirRelatorios = [janela] { AbrirExploradorRelatorios(janela->Contexto(), janela, true); };

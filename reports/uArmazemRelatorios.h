@@ -50,6 +50,8 @@ public:
     QList<TItemRelatorio> ItensDaPasta(const QString& pasta);
     // The live template named `nome` in folder `pasta` (the oldest when several).
     std::optional<TItemRelatorio> ItemPorNome(const QString& pasta, const QString& nome);
+    // Every live template named `nome` in folder `pasta`, oldest first.
+    QList<TItemRelatorio> ItensPorNome(const QString& pasta, const QString& nome);
     std::optional<TItemRelatorio> Item(int id);
     // Template bytes of a live item; empty when the item is missing or deleted.
     QByteArray Template(int id);

@@ -1,6 +1,8 @@
 #include "u_Relatorios.h"
 
+#include "U_EscolhaModelo.h"
 #include "U_Visualizador.h"
+#include "app/uLogAcesso.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
@@ -9,6 +11,7 @@
 #include "schema/uGerenciadorTabela.h"
 
 #include <QApplication>
+#include <QListWidget>
 
 namespace {
 
@@ -96,17 +99,42 @@ TF_Visualizador* ExibeRelatorio(TContexto& c, const QString& item_id, QWidget* p
     return VisualizarRelatorio(c, modelo, parametros, pai);
 }
 
+namespace {
+// Printing a consultation's documents is an access to that patient's record: logged once
+// the document is on the screen, never for one that failed.
+TF_Visualizador* ImprimirItem(TContexto& c, int id, const QString& pasta, const QString& nome,
+                              const QVariantMap& parametros, QWidget* pai)
+{
+    TF_Visualizador* previa = VisualizarRelatorio(c, TArmazemRelatorios(c.Conexao).Template(id), parametros, pai);
+    if (previa && c.Log && parametros.contains(QStringLiteral("Ordem_Consulta")))
+        c.Log->RegistrarConsulta(parametros.value(QStringLiteral("Ordem_Consulta")).toInt(), TLogAcesso::Imprimir,
+                                 pasta + QLatin1Char('/') + nome);
+    return previa;
+}
+} // namespace
+
 TF_Visualizador* ImprimirRelatorio(TContexto& c, const QString& pasta, const QString& nome, const QVariantMap& parametros, QWidget* pai)
 {
     try {
         PrepararRelatorios(c);
-        TArmazemRelatorios armazem(c.Conexao);
-        const auto item = armazem.ItemPorNome(pasta, nome);
-        if (!item) {
+        const QList<TItemRelatorio> itens = TArmazemRelatorios(c.Conexao).ItensPorNome(pasta, nome);
+        if (itens.isEmpty()) {
             Dialogos().Aviso(QStringLiteral("Não foram encontrados relatórios no diretório especificado"));
             return nullptr;
         }
-        return VisualizarRelatorio(c, armazem.Template(item->Id), parametros, pai);
+        if (itens.size() == 1)
+            return ImprimirItem(c, itens.first().Id, pasta, nome, parametros, pai);
+        // Several share the name: the user chooses which one prints.
+        auto* lista = new TF_EscolhaModelo(itens, DonoDaPrevia(pai));
+        QObject::connect(lista, &TF_EscolhaModelo::Escolhido, lista, [c, pasta, nome, parametros, pai](int id) mutable {
+            try {
+                ImprimirItem(c, id, pasta, nome, parametros, pai);
+            } catch (const TErroBanco& e) {
+                Dialogos().Erro(e.Mensagem());
+            }
+        });
+        lista->open();
+        lista->LBoxListaRelatorios->setFocus();
     } catch (const TErroBanco& e) {
         Dialogos().Erro(e.Mensagem());
     }
