@@ -131,7 +131,6 @@ private slots:
             QBuffer b(&png);
             b.open(QIODevice::WriteOnly);
             QImageWriter escritor(&b, "png");
-            escritor.setCompression(1);
             QVERIFY(escritor.write(grande));
         }
         const auto r = ImagemDigitalizada::LerArquivo(Arquivo(QStringLiteral("grande.png"), png));
