@@ -35,7 +35,7 @@ class TstCaixa : public QObject {
     TMoeda Saldo(int caixa) { return Cx().Saldo_Dinheiro(caixa, Cx().Hoje()); }
 
     // An account as the settlement screens leave it.
-    int NovaConta(const QString& pagarReceber, int caixa, TValoresCaixa v, int pai = 0)
+    int NovaConta(const QString& pagarReceber, int caixa, TValoresCaixa v, int pai = 0, bool baixada = true)
     {
         TConsulta q(F->C(), QStringLiteral(
             "INSERT INTO KV_Financeiro_Contas (Pagar_Receber, Ordem_Pai, Ordem_Filial, Ordem_Cli_For, Ordem_Categoria,"
@@ -53,7 +53,11 @@ class TstCaixa : public QObject {
             .Param(QStringLiteral("cred"), v.Credito).Param(QStringLiteral("parc"), v.Parcelado)
             .Param(QStringLiteral("banco"), v.Banco);
         q.Abrir();
-        return q.Inteiro(QStringLiteral("Ordem"));
+        const int ordem = q.Inteiro(QStringLiteral("Ordem"));
+        if (!baixada)
+            F->Executar(QStringLiteral("UPDATE KV_Financeiro_Contas SET Data_Pagamento = NULL WHERE Ordem = :o"),
+                        {{QStringLiteral("o"), ordem}});
+        return ordem;
     }
     void NovoCredito(int conta)
     {
@@ -284,7 +288,8 @@ private slots:
     void cancelarERestaurar()
     {
         TDialogosTesteEscopo dialogos;
-        const int conta = NovaConta(QStringLiteral("R"), 1, Dinheiro("50"));
+        // Only an open account is cancelled; a settled one is reversed first.
+        const int conta = NovaConta(QStringLiteral("R"), 1, Dinheiro("50"), 0, false);
         dialogos->ResponderPergunta(false);
         QVERIFY(!Cx().Cancelar_Conta(conta, 3, QStringLiteral("Duplicada")));
         QVERIFY(dialogos->Mostrou(QStringLiteral("Confirmar?")));
@@ -332,7 +337,8 @@ private slots:
         v.Dinheiro = Ler(dinheiro);
         v.Debito = Ler(debito);
         const int conta = NovaConta(pagarReceber, caixa, v);
-        const int filha = NovaConta(pagarReceber, caixa, {}, conta);
+        // The deferred remainder is still open: a settled one would block the reversal.
+        const int filha = NovaConta(pagarReceber, caixa, {}, conta, false);
         const int outra = NovaConta(pagarReceber, caixa, v);
         NovoCredito(conta);
         NovoCredito(outra);
@@ -392,7 +398,7 @@ private slots:
         Cx().Registrar_Valor_No_Caixa(TFixtureFinanceiro::Unidade, caixa, QStringLiteral("REC"), QStringLiteral("r"),
                                       QString(), Dinheiro("80"), 0);
         const int conta = NovaConta(QStringLiteral("R"), caixa, Dinheiro("80"));
-        NovaConta(QStringLiteral("R"), caixa, {}, conta);
+        NovaConta(QStringLiteral("R"), caixa, {}, conta, false);
         NovoCredito(conta);
         const QStringList antes = F->Retrato();
 

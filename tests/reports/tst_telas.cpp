@@ -61,7 +61,7 @@ private slots:
         TPainelRelatorios painel(C(), &principal);
         QVERIFY(painel.Mostrar());
         QVERIFY(painel.isVisibleTo(&principal));
-        QCOMPARE(painel.Lista()->count(), 5);
+        QCOMPARE(painel.Lista()->count(), 6);
         QCOMPARE(painel.pos(), QPoint(1200 - painel.width() - 100, 15));
         QCOMPARE(painel.Lista()->item(0)->text(), QStringLiteral("Movimento de Caixa"));
 
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(periodo != itens.end() && periodo != itens.begin());
         Armazem().Excluir(itens[0].Id);
         QVERIFY(painel.Mostrar());
-        QCOMPARE(painel.Lista()->count(), 5);
+        QCOMPARE(painel.Lista()->count(), 6);
         QCOMPARE(ExibeRelatorio(C(), QString::number(itens[0].Id)), nullptr);
         QVERIFY(D->Mensagens().isEmpty());
 

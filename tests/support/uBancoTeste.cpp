@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,7 +46,11 @@ void TBancoTeste::ApagarBases(const TConfigBanco& config)
 TBancoTeste::TBancoTeste()
 {
     static QAtomicInteger<int> contador;
-    const QString sufixo = QStringLiteral("_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+    // The process id alone is not unique on a server shared by several test runs (process
+    // ids of separate sandboxes repeat): a random part keeps one run from dropping
+    // another's database.
+    static const QString execucao = QString::number(QRandomGenerator::system()->generate(), 36);
+    const QString sufixo = QStringLiteral("_t%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(execucao).arg(++contador);
     FConfig = ConfigPara(Raiz(), sufixo);
     if (MotorPedido() == TMotor::PostgreSQL && qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty()) {
         FFalha = QStringLiteral("QUELVORA_TESTE_PGPORTA não definida (use o comando de testes do README)");
