@@ -167,6 +167,9 @@ private slots:
 
         const auto original = Armazem().ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
         QVERIFY(original);
+        // A second "Modelo1" of the folder, made at another second than the default one (the
+        // store keeps one item per folder, name, type and time of change).
+        QTest::qWait(1100);
         const int copia = Armazem().Inserir(original->Pasta, QStringLiteral("Modelo1"), Armazem().Template(original->Id));
         QCOMPARE(ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), p), nullptr);
         TF_EscolhaModelo* lista = janela(static_cast<TF_EscolhaModelo*>(nullptr));
