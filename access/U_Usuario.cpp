@@ -294,7 +294,7 @@ void TF_Usuarios::NovoRegistro()
     CkBoxAcessoLiberado->setChecked(true);
     CBoxTipo->setCurrentIndex(0);
     MostrarGrupoTipo();
-    for (QLineEdit* e : {edt_Codigo, edt_Apelido, edt_Nome, edt_Senha, edt_CRM, edt_Valor, EdtAvisarNormais, EdtAvisarRetornos})
+    for (QLineEdit* e : {edt_Codigo, edt_Apelido, edt_Nome, edt_Senha, edt_CRM, edt_CPF, edt_Valor, EdtAvisarNormais, EdtAvisarRetornos})
         e->clear();
     edt_Senha->setPlaceholderText(QString());
     EsconderStatus();
@@ -354,6 +354,7 @@ void TF_Usuarios::EditarRegistro(int linha)
     EdtAvisarNormais->setText(u->AvisarNormais);
     EdtAvisarRetornos->setText(u->AvisarRetornos);
     edt_CRM->setText(u->CRM);
+    edt_CPF->setText(u->CPF);
     CBoxTipo->setCurrentIndex(u->Tipo);
     MostrarGrupoTipo();
     edt_Valor->setText(u->Valor);
@@ -400,6 +401,7 @@ void TF_Usuarios::Gravar()
     u.AvisarNormais = EdtAvisarNormais->text();
     u.AvisarRetornos = EdtAvisarRetornos->text();
     u.CRM = edt_CRM->text();
+    u.CPF = edt_CPF->text();
     u.Valor = edt_Valor->text();
     if (const auto falha = TUsuarios::Validar(u)) {
         Falhou(*falha);

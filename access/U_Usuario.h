@@ -60,6 +60,7 @@ public:
     QLineEdit* EdtAvisarNormais;
     QLineEdit* EdtAvisarRetornos;
     QLineEdit* edt_CRM;
+    QLineEdit* edt_CPF;
     QLineEdit* edt_Valor;
     QPushButton* BtnHorariosProfissional;
     QPushButton* BtnCertificadoDigital;   // "Certificado Digital"

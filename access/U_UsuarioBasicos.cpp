@@ -78,6 +78,11 @@ QWidget* TF_Usuarios::MontarBasicos()
     edt_CRM->setObjectName(QStringLiteral("edt_CRM"));
     edt_CRM->setMaxLength(20);
     edt_CRM->setMaximumWidth(200);
+    edt_CPF = new QLineEdit(GpBoxProfissional);
+    edt_CPF->setObjectName(QStringLiteral("edt_CPF"));
+    edt_CPF->setMaximumWidth(200);
+    edt_CPF->setToolTip(QStringLiteral("CPF do profissional: a receita assinada exige que seja o do titular do certificado."));
+    edt_CPF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,11}")), edt_CPF));
     edt_Valor = new QLineEdit(GpBoxProfissional);
     edt_Valor->setObjectName(QStringLiteral("edt_Valor"));
     edt_Valor->setAlignment(Qt::AlignRight);
@@ -98,10 +103,12 @@ QWidget* TF_Usuarios::MontarBasicos()
     prof->addWidget(EdtAvisarRetornos, 3, 1);
     prof->addWidget(new QLabel(QStringLiteral("CRM"), GpBoxProfissional), 4, 0);
     prof->addWidget(edt_CRM, 4, 1);
-    prof->addWidget(new QLabel(QStringLiteral("Valor da Consulta"), GpBoxProfissional), 5, 0);
-    prof->addWidget(edt_Valor, 5, 1);
-    prof->addWidget(BtnHorariosProfissional, 5, 2, 1, 2);
-    MontarCertificado(prof, 6);
+    prof->addWidget(new QLabel(QStringLiteral("CPF"), GpBoxProfissional), 5, 0);
+    prof->addWidget(edt_CPF, 5, 1);
+    prof->addWidget(new QLabel(QStringLiteral("Valor da Consulta"), GpBoxProfissional), 6, 0);
+    prof->addWidget(edt_Valor, 6, 1);
+    prof->addWidget(BtnHorariosProfissional, 6, 2, 1, 2);
+    MontarCertificado(prof, 7);
     esquerda->addWidget(GpBoxProfissional);
     esquerda->addStretch();
     connect(ImgNovaEspecialidade, &QToolButton::clicked, this,

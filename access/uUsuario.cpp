@@ -102,7 +102,7 @@ std::optional<TUsuarios::TUsuario> TUsuarios::Ler(int ordem)
                               "Select Ordem, Codigo, Apelido, Nome, Usar_Sistema, Inativo, Ordem_Perfil_Usuario,"
                               " Ordem_Especialidade, Ordem_PreConsulta, Ordem_Unidade_Atendimento, Ordem_Caixa,"
                               " Restringir_Agendar_Unidade, Tipo, Avisar_T_Normais_Dia, Avisar_T_Retornos_Dia, CRM,"
-                              " Valor_Consulta"
+                              " Valor_Consulta, CPF"
                               " From KV_Clinica_Usuario Where Ordem = :ordem"));
     q.Param(QStringLiteral("ordem"), ordem);
     if (!q.Abrir())
@@ -128,6 +128,7 @@ std::optional<TUsuarios::TUsuario> TUsuarios::Ler(int ordem)
     u.AvisarNormais = TextoLimite(q.Valor(QStringLiteral("Avisar_T_Normais_Dia")));
     u.AvisarRetornos = TextoLimite(q.Valor(QStringLiteral("Avisar_T_Retornos_Dia")));
     u.CRM = q.Texto(QStringLiteral("CRM"));
+    u.CPF = q.Texto(QStringLiteral("CPF"));
     u.Valor = q.Nulo(QStringLiteral("Valor_Consulta")) ? QString() : q.Moeda(QStringLiteral("Valor_Consulta")).Formatar();
     return u;
 }
@@ -149,6 +150,8 @@ std::optional<TUsuarios::TFalha> TUsuarios::Validar(const TUsuario& u)
         return TFalha{QStringLiteral("Informe a senha!"), QStringLiteral("edt_Senha")};
     if (u.Perfil <= 0)
         return TFalha{QStringLiteral("Informe o Perfil!"), QStringLiteral("CBoxPerfil")};
+    if (!u.CPF.trimmed().isEmpty() && !TGerais::isCPF(u.CPF.trimmed()))
+        return TFalha{QStringLiteral("CPF inválido!"), QStringLiteral("edt_CPF")};
     if (!u.Valor.trimmed().isEmpty() && !TMoeda::DeTexto(u.Valor))
         return TFalha{TMoeda::MensagemInvalido(), QStringLiteral("edt_Valor")};
     return std::nullopt;
@@ -175,6 +178,7 @@ void TUsuarios::Gravar(TUsuario& u)
         {QStringLiteral("normais"), Limite(u.AvisarNormais)},
         {QStringLiteral("retornos"), Limite(u.AvisarRetornos)},
         {QStringLiteral("crm"), u.CRM.trimmed()},
+        {QStringLiteral("cpf"), u.CPF.trimmed()},
         {QStringLiteral("unidade"), u.Unidade},
         {QStringLiteral("restringir"), u.RestringirUnidade},
         {QStringLiteral("tipo"), QString::number(qBound(0, u.Tipo, 2))},
@@ -192,9 +196,9 @@ void TUsuarios::Gravar(TUsuario& u)
                                   "Insert Into KV_Clinica_Usuario (Codigo, Apelido, Nome, Senha, Usar_Sistema,"
                                   " Ordem_Especialidade, Ordem_PreConsulta, Ordem_Perfil_Usuario, Avisar_T_Normais_Dia,"
                                   " Avisar_T_Retornos_Dia, CRM, Ordem_Unidade_Atendimento, Restringir_Agendar_Unidade,"
-                                  " Tipo, Ordem_Caixa, Valor_Consulta)"
+                                  " Tipo, Ordem_Caixa, Valor_Consulta, CPF)"
                                   " Values (:codigo, :apelido, :nome, :senha, :usar, :especialidade, :preconsulta,"
-                                  " :perfil, :normais, :retornos, :crm, :unidade, :restringir, :tipo, :caixa, :valor)"
+                                  " :perfil, :normais, :retornos, :crm, :unidade, :restringir, :tipo, :caixa, :valor, :cpf)"
                                   " RETURNING Ordem"));
         q.Params(p);
         q.Abrir();
@@ -207,7 +211,7 @@ void TUsuarios::Gravar(TUsuario& u)
             " Ordem_PreConsulta = :preconsulta, Ordem_Perfil_Usuario = :perfil, Inativo = :inativo,"
             " Usar_Sistema = :usar, Avisar_T_Normais_Dia = :normais, Avisar_T_Retornos_Dia = :retornos, CRM = :crm,"
             " Ordem_Unidade_Atendimento = :unidade, Restringir_Agendar_Unidade = :restringir, Tipo = :tipo,"
-            " Ordem_Caixa = :caixa, Valor_Consulta = :valor");
+            " Ordem_Caixa = :caixa, Valor_Consulta = :valor, CPF = :cpf");
         if (!hash.isEmpty()) {
             sql += QStringLiteral(", Senha = :senha");
             p.insert(QStringLiteral("senha"), hash);

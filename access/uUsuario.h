@@ -38,6 +38,7 @@ public:
         QString AvisarNormais;         // digits; empty: no threshold (-1)
         QString AvisarRetornos;
         QString CRM;
+        QString CPF;                   // digits only; empty: not informed
         QString Valor;                 // price as typed, decimal comma
         // Photo as Base64 text. Not set: left as stored; empty: removed.
         std::optional<QString> Foto;

@@ -4,6 +4,7 @@
 #include "app/u_Principal.h"
 #include "U_ConsultaPrescricao.h"
 #include "U_Consulta_Dentista.h"
+#include "U_FormatacaoTexto.h"
 #include "U_Historico.h"
 #include "scanning/uDigitalizacao.h"
 #include "app/uParametrosSql.h"
@@ -83,7 +84,7 @@ TF_Consulta::TF_Consulta(TContexto contexto, QWidget* parent)
     AcCopiar->setEnabled(false);
     AcColar->setEnabled(false);
     FObrigacoes = FFila.Obrigacoes();
-    FHoje = FFila.Hoje();
+    LerDia();
     for (int i = 0; i < NListas; ++i)
         Carregar(i);
     LayoutFila();
@@ -111,6 +112,17 @@ void TF_Consulta::Status(int painel, const QString& texto)
 QString TF_Consulta::Painel(int i) const
 {
     return i >= 0 && i < FPaineis.size() ? FPaineis[i]->text() : QString();
+}
+
+void TF_Consulta::LerDia()
+{
+    try {
+        FHoje = DataServidor ? DataServidor() : FFila.Hoje();
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+    }
+    if (!FHoje.isValid())
+        FHoje = QDate::currentDate();
 }
 
 void TF_Consulta::Carregar(int lista)
@@ -168,6 +180,7 @@ void TF_Consulta::Atualizar()
 {
     LblAtualizando->setText(QStringLiteral("Atualizando..."));
     LblAtualizando->repaint();
+    LerDia();
     for (int i = 0; i < NListas; ++i)
         if (FPesos[i] > 0)
             Carregar(i);
@@ -189,8 +202,10 @@ void TF_Consulta::AplicarPesos(int normal, int prioridade, int realizadas, int p
 void TF_Consulta::MostrarLayout(const QList<int>& recarregar, const QList<int>& pesos, bool realizadasExpandidas,
                                 bool preConsultasVisivel)
 {
-    if (!recarregar.isEmpty())
+    if (!recarregar.isEmpty()) {
         LblAtualizando->setText(QStringLiteral("Atualizando..."));
+        LerDia();
+    }
     for (int lista : recarregar)
         Carregar(lista);
     AplicarPesos(pesos[0], pesos[1], pesos[2], pesos[3]);
@@ -260,6 +275,9 @@ void TF_Consulta::Selecionar(int lista, int linha)
 {
     if (FEmAndamento || linha < 0 || linha >= FLinhas[lista].size())
         return;
+    // A late prescription being written for the consultation shown is saved first.
+    if (!Prescricao->GuardarPendente())
+        return;
     const TLinhaConsulta l = FLinhas[lista].at(linha);
     const bool feita = lista == LRealizadas;
     PnlTopConsulta->show();
@@ -308,6 +326,7 @@ void TF_Consulta::Selecionar(int lista, int linha)
     MmObservacao->setPlainText(l.Observacao);
     LblObservacao->setVisible(!l.Observacao.isEmpty());
 
+    LerDia();
     try {
         const TDadosPaciente d = FFila.DadosPaciente(FPaciente);
         LblSexo->setText(d.Sexo);
@@ -464,10 +483,10 @@ bool TF_Consulta::Finalizar()
         return false;
     if (!ImgGravaConduta->isHidden() && !GravarTexto(true))
         return false;
-    // A prescription typed but not saved yet is kept rather than dropped with the timer.
-    if (!Prescricao->ImgGravaPrescricao->isHidden() && !Prescricao->Editor()->toPlainText().trimmed().isEmpty())
-        if (!Prescricao->GravarPrescricao())
-            return false;
+    // A prescription typed but not saved yet is kept rather than dropped with the timer,
+    // whichever page is shown.
+    if (!Prescricao->GuardarPendente())
+        return false;
     TFinalizacao f;
     f.Ordem = FConsulta;
     f.Obrigar_Queixas = FObrigacoes.Obrigar_Queixas;
@@ -498,6 +517,7 @@ bool TF_Consulta::Finalizar()
     Prescricao->PararAutoGravacao();
     LimparSelecao(false);
     PnlTopConsulta->show();
+    LerDia();
     Carregar(LNormal);
     Carregar(LPrioridade);
     Carregar(LRealizadas);
@@ -507,6 +527,13 @@ bool TF_Consulta::Finalizar()
 bool TF_Consulta::Cancelar()
 {
     if (FConsulta < 0 || !FEmAndamento)
+        return false;
+    // What was typed stays, as what was saved does.
+    if (!ImgGravaQueixarConsulta->isHidden())
+        GravarTexto(false);
+    if (!ImgGravaConduta->isHidden())
+        GravarTexto(true);
+    if (!Prescricao->GuardarPendente())
         return false;
     try {
         if (!FFila.Cancelar(FConsulta).Feito)
@@ -525,6 +552,8 @@ void TF_Consulta::closeEvent(QCloseEvent* e)
 {
     if (FEmAndamento)
         Cancelar();
+    else
+        Prescricao->GuardarPendente();
     Prescricao->PararAutoGravacao();
     QMainWindow::closeEvent(e);
 }
@@ -565,6 +594,16 @@ bool TF_Consulta::eventFilter(QObject* objeto, QEvent* evento)
                 evento->accept();
                 return true;
             }
+        }
+        // The prescription's formatting keys work here too, before the menu's shortcuts.
+        if (tipo == QEvent::ShortcutOverride && TeclaFormatacao(static_cast<QKeyEvent*>(evento))) {
+            evento->accept();
+            return true;
+        }
+        if (tipo == QEvent::KeyPress && TeclaFormatacao(static_cast<QKeyEvent*>(evento))) {
+            if (AplicarTeclaFormatacao(ed, static_cast<QKeyEvent*>(evento)))
+                gravar->show();
+            return true;
         }
         if (tipo == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(evento);

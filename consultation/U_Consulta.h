@@ -73,6 +73,10 @@ public:
     std::function<void()> AbrirTextoPredefinido;
     // Opens the consultation search ("Consultar Histórico"); set by the composition root.
     std::function<void()> AbrirBuscaConsulta;
+    // The server's date now; replaced by tests to cross midnight. Read again by every
+    // refresh and selection, so a screen left open overnight shows the new day.
+    std::function<QDate()> DataServidor;
+    QDate Dia() const { return FHoje; }
     // Replaces the history dialog (tests); empty: the history screen, modal.
     std::function<void(int paciente, int modo, const QString& cliente)> AbrirHistorico;
 
@@ -128,6 +132,8 @@ private:
     void MostrarLayout(const QList<int>& recarregar, const QList<int>& pesos, bool realizadasExpandidas,
                        bool preConsultasVisivel);
     void Carregar(int lista);
+    // FHoje = the server's date at this moment.
+    void LerDia();
     void PreencherGrade(int lista);
     void ListasHabilitadas(bool sim);
     // Back to no selection (after a finish or a cancel).

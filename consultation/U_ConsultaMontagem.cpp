@@ -93,6 +93,11 @@ void TF_Consulta::MontarEsquerda(QWidget* pai, QVBoxLayout* layout)
         g->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: #DCDFF1; color: blue; }"));
         g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        // A long name wraps onto a second line rather than being cut (the done list has
+        // two columns more and the least room for it).
+        g->setWordWrap(true);
+        g->setTextElideMode(Qt::ElideNone);
+        g->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         v->addWidget(g, 1);
         DBGrid[i] = g;
         PnlLista[i] = painel;
@@ -220,9 +225,9 @@ QWidget* TF_Consulta::MontarDireita(QWidget* pai)
     }
     connect(PgCtrlPrescricao, &QTabWidget::currentChanged, this, [this](int i) {
         if (PgCtrlPrescricao->widget(i) == Prescricao)
-            Prescricao->Carregar();
+            Prescricao->PaginaMostrada();
         else
-            Prescricao->Limpar();
+            Prescricao->PaginaDeixada();
     });
     connect(Prescricao, &TPaginaPrescricao::Mensagem, this, &TF_Consulta::Status);
     connect(Prescricao, &TPaginaPrescricao::PaginasHabilitadas, this, [this](bool sim) {

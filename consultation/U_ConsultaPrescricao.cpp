@@ -1,6 +1,7 @@
 #include "U_ConsultaPrescricao.h"
 #include "U_ReceitaAssinada.h"
 
+#include "U_FormatacaoTexto.h"
 #include "U_PainelTextoPredefinido.h"
 #include "app/u_Principal.h"
 #include "platform/db/uErroBanco.h"
@@ -105,6 +106,12 @@ TPaginaPrescricao::TPaginaPrescricao(TContexto contexto, QWidget* parent)
     LblRegistroSelecionado1 = new QLabel(this);
     LblRegistroSelecionado1->setObjectName(QStringLiteral("LblRegistroSelecionado1"));
     direita->addWidget(LblRegistroSelecionado1);
+    LblCancelada = new QLabel(QStringLiteral("CANCELADA"), this);
+    LblCancelada->setObjectName(QStringLiteral("LblCancelada"));
+    LblCancelada->setAlignment(Qt::AlignCenter);
+    LblCancelada->setStyleSheet(QStringLiteral("color: white; background: #C62828; font-weight: bold; padding: 2px 6px;"));
+    LblCancelada->hide();
+    direita->addWidget(LblCancelada);
     ListPrescricoes = new QListWidget(this);
     ListPrescricoes->setObjectName(QStringLiteral("ListPrescricoes"));
     ListPrescricoes->setMaximumWidth(170);
@@ -214,6 +221,7 @@ void TPaginaPrescricao::Limpar()
     RichAreaPrescricao->setStyleSheet(Cinza);
     LblRegistroSelecionado1->clear();
     LblRegistroSelecionado2->clear();
+    LblCancelada->hide();
     ImgNovaPrescricao->show();
     ImgGravaPrescricao->hide();
     ImgCancelarPrescricao->hide();
@@ -260,6 +268,45 @@ void TPaginaPrescricao::Carregar()
     MostrarImpressao(!FLista.isEmpty());
 }
 
+void TPaginaPrescricao::PaginaMostrada()
+{
+    if (!EdicaoPendente()) {
+        Carregar();
+        return;
+    }
+    // Only the list is read again: the editor holds what is being written.
+    try {
+        FLista = FConsulta < 0 ? QList<TPrescricao>() : FPrescricoes.Listar(FConsulta);
+    } catch (const TErroBanco& e) {
+        Erro(e.Mensagem());
+        return;
+    }
+    ListPrescricoes->clear();
+    for (const TPrescricao& p : FLista)
+        ListPrescricoes->addItem(QString::number(p.Codigo));
+    for (int i = 0; i < FLista.size(); ++i)
+        if (FLista.at(i).Ordem == FAtual)
+            ListPrescricoes->setCurrentRow(i);
+}
+
+void TPaginaPrescricao::PaginaDeixada()
+{
+    if (!EdicaoPendente())
+        Limpar();
+}
+
+bool TPaginaPrescricao::EdicaoPendente() const
+{
+    return FAtual >= 0 && !ImgGravaPrescricao->isHidden() && RichAreaPrescricao->isEnabled();
+}
+
+bool TPaginaPrescricao::GuardarPendente()
+{
+    if (!EdicaoPendente() || RichAreaPrescricao->toPlainText().trimmed().isEmpty())
+        return true;
+    return GravarPrescricao();
+}
+
 void TPaginaPrescricao::SelecionarPrescricao(int linha)
 {
     if (linha < 0 || linha >= FLista.size())
@@ -270,13 +317,21 @@ void TPaginaPrescricao::SelecionarPrescricao(int linha)
     FAtual = p.Ordem;
     LblRegistroSelecionado1->setText(QStringLiteral("Registro Selecionado: %1").arg(p.Codigo));
     LblRegistroSelecionado2->setText(LblRegistroSelecionado1->text());
+    RichAreaPrescricao->clear();
     if (!p.Prescricao.isEmpty())
         TRtf::Ler(p.Prescricao, RichAreaPrescricao->document());
-    RichAreaPrescricao->setEnabled(FEmAndamento);
-    RichAreaPrescricao->setStyleSheet(FEmAndamento ? Branco : Cinza);
+    // A prescription cancelled on the history screen is shown as such, and neither
+    // edited nor printed here.
+    const bool editavel = FEmAndamento && !p.Cancelada();
+    RichAreaPrescricao->setEnabled(editavel);
+    RichAreaPrescricao->setStyleSheet(editavel ? Branco : Cinza);
+    LblCancelada->setVisible(p.Cancelada());
+    LblCancelada->setToolTip(p.Cancelada() ? QStringLiteral("Motivo: ") + p.MotivoCancelamento : QString());
     ImgApagarPrescricao->show();
-    MostrarImpressao(true);
-    RichAreaPrescricao->setFocus();
+    MostrarImpressao(!p.Cancelada());
+    // An auto-save while another page is shown leaves the focus where the user types.
+    if (RichAreaPrescricao->isVisible())
+        RichAreaPrescricao->setFocus();
     RichAreaPrescricao->moveCursor(QTextCursor::End);
 }
 
@@ -297,6 +352,7 @@ void TPaginaPrescricao::NovaPrescricao()
 
 void TPaginaPrescricao::IniciarNova()
 {
+    LblCancelada->hide();
     LblRegistroSelecionado1->clear();
     LblRegistroSelecionado2->clear();
     MostrarImpressao(false);
@@ -520,8 +576,19 @@ void TPaginaPrescricao::Fonte()
 
 bool TPaginaPrescricao::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Formatting keys reach the editor before the window's menu shortcuts.
+    if (objeto == RichAreaPrescricao && evento->type() == QEvent::ShortcutOverride
+        && TeclaFormatacao(static_cast<QKeyEvent*>(evento))) {
+        evento->accept();
+        return true;
+    }
     if (objeto == RichAreaPrescricao && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
+        if (TeclaFormatacao(k)) {
+            if (AplicarTeclaFormatacao(RichAreaPrescricao, k))
+                Alterado();
+            return true;
+        }
         if (k->matches(QKeySequence::Copy)) {
             Copiar();
             return true;

@@ -28,8 +28,17 @@ public:
     // The consultation shown; `emAndamento` enables the editor on a selected
     // prescription; `finalizada` makes a new prescription ask for its reason.
     void Configurar(int consulta, bool emAndamento, bool finalizada);
-    // Empties the editor and re-reads the list (showing the page).
+    // Empties the editor and re-reads the list.
     void Carregar();
+    // The page shown / left: a prescription being written stays in the editor with its
+    // auto-save running, whatever page the professional moves to.
+    void PaginaMostrada();
+    void PaginaDeixada();
+    // Typed text not saved yet (the save and cancel buttons are shown).
+    bool EdicaoPendente() const;
+    // Saves a prescription being written before the page is emptied (finish, cancel,
+    // another consultation); true when there was none or it was saved.
+    bool GuardarPendente();
     // Hides everything pending: timer, panels, buttons.
     void Limpar();
     void PararAutoGravacao();
@@ -83,6 +92,7 @@ public:
     QToolButton* ImgCopiaPrescricao;
     QLabel* LblRegistroSelecionado1;
     QLabel* LblRegistroSelecionado2;
+    QLabel* LblCancelada;
     QPushButton* PnlBtnImpressao1;
     QPushButton* PnlBtnImpressao2;
     QPushButton* PnlBtnReceitaAssinada;

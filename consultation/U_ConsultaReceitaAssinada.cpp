@@ -20,18 +20,37 @@ TPaginaPrescricao::~TPaginaPrescricao()
     FSenhaCertificado.fill('\0');
 }
 
+namespace {
+// A cancelled prescription is never printed nor signed (the template would leave it out
+// and hand over a blank page).
+bool Imprimivel(TContexto& contexto, int consulta, int prescricao)
+{
+    try {
+        const QString recusa = TPrescricoes(contexto.Conexao).RecusaImpressao(consulta, prescricao);
+        if (recusa.isEmpty())
+            return true;
+        Dialogos().Aviso(recusa);
+    } catch (const TErroBanco& e) {
+        Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
+    }
+    return false;
+}
+} // namespace
+
 void ImprimirPrescricoes(TContexto& contexto, int consulta, int atual, bool todas, bool comData)
 {
     if (atual <= 0 && !todas) {
         Dialogos().Aviso(QStringLiteral("Selecione um atendimento!"));
         return;
     }
+    if (!Imprimivel(contexto, consulta, todas ? 0 : atual))
+        return;
     TF_Principal* principal = contexto.Principal;
     if (!principal || !principal->ImprimirRelatorio) {
         Dialogos().Aviso(QStringLiteral("Impressão não disponível nesta versão."));
         return;
     }
-    // The print hook records the access.
+    // The print hook records the access once the document is shown.
     principal->ImprimirRelatorio(TPrescricoes::PastaRelatorios(), TPrescricoes::Modelo(comData),
                                  TPrescricoes::ParametrosImpressao(consulta, todas ? 0 : atual));
 }
@@ -44,6 +63,8 @@ QString AssinarReceita(TContexto& contexto, int consulta, int atual, bool todas,
         return {};
     }
     const int prescricao = todas ? 0 : atual;
+    if (!Imprimivel(contexto, consulta, prescricao))
+        return {};
     TReceitaAssinada receita(contexto.Conexao);
     const int profissional = receita.Profissional(consulta);
     try {

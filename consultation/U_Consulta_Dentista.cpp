@@ -34,11 +34,23 @@ QColor Cor(TOdontograma::TCor c)
     }
 }
 
-// Mesial lies towards the midline: on the right for quadrants 1 and 4 (drawn on the left).
+// Mesial lies towards the midline: on the right for quadrants 1/5 and 4/8 (drawn on the left).
 bool MesialADireita(int dente)
 {
     const int q = TOdontograma::Quadrante(dente);
-    return q == 1 || q == 4;
+    return q == 1 || q == 4 || q == 5 || q == 8;
+}
+
+const QColor CorAusente(0xD3, 0x2F, 0x2F);
+const QColor CorExtrair(0xE0, 0x7B, 0x00);
+const QColor CorFratura(0x6A, 0x1B, 0x9A);
+const QColor CorCoroaDefinitiva(0xB8, 0x86, 0x0B);
+const QColor CorCoroaTemporaria(0x00, 0x83, 0x8F);
+
+QString Amostra(const QColor& cor, const QString& simbolo, const QString& texto)
+{
+    return QStringLiteral("<span style='color:%1; font-weight:bold;'>%2</span>&nbsp;%3")
+        .arg(cor.name(), simbolo, texto.toHtmlEscaped());
 }
 
 } // namespace
@@ -49,18 +61,31 @@ TAreaOdontograma::TAreaOdontograma(TOdontograma& odontograma, QWidget* parent)
     setObjectName(QStringLiteral("AreaOdontograma"));
     setMinimumSize(640, 360);
     setMouseTracking(true);
+    FDentes = TOdontograma::Dentes();
+}
+
+void TAreaOdontograma::MostrarDeciduos(bool sim)
+{
+    FDeciduos = sim;
+    FDentes = sim ? TOdontograma::DentesDeciduos() : TOdontograma::Dentes();
+    if (FSelecionado && !FDentes.contains(FSelecionado))
+        Selecionar(0);
+    update();
 }
 
 QRectF TAreaOdontograma::Celula(int dente) const
 {
-    const int q = TOdontograma::Quadrante(dente), n = dente % 10;
-    // Upper: 18..11 | 21..28; lower: 48..41 | 31..38.
-    const int coluna = (q == 1 || q == 4) ? 8 - n : 7 + n;
-    const int linha = q <= 2 ? 0 : 1;
+    const int n = dente % 10;
+    // Upper: 18..11 | 21..28; lower: 48..41 | 31..38 (deciduous: 55..51 | 61..65 ...).
+    const int porLado = TOdontograma::Deciduo(dente) ? 5 : 8;
+    const int coluna = MesialADireita(dente) ? porLado - n : porLado - 1 + n;
+    const int linha = TOdontograma::Superior(dente) ? 0 : 1;
     const qreal margem = 12, meio = 16;
+    // Deciduous teeth keep the permanent ones' width, centred.
     const qreal w = (width() - 2 * margem - meio) / 16.0;
+    const qreal recuo = (8 - porLado) * w;
     const qreal h = (height() - 2 * margem - meio) / 2.0;
-    const qreal x = margem + coluna * w + (coluna >= 8 ? meio : 0);
+    const qreal x = margem + recuo + coluna * w + (coluna >= porLado ? meio : 0);
     const qreal y = margem + linha * (h + meio);
     return QRectF(x, y, w, h);
 }
@@ -140,7 +165,7 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
         p.setBrush(QColor(0xDC, 0xE8, 0xFA));
         p.drawRoundedRect(c, 6, 6);
     }
-    for (int dente : TOdontograma::Dentes()) {
+    for (int dente : FDentes) {
         const TOdontograma::TDente& d = FOdontograma.Dente(dente);
         const QRectF c = RetanguloDente(dente);
         const bool superior = TOdontograma::Superior(dente);
@@ -161,6 +186,16 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.2));
         p.setBrush(QColor(0xFF, 0xFD, 0xF5));
         p.drawPath(dentePath.simplified());
+        // A crown caps the crown part: solid gold when definitive, dashed when temporary.
+        if (d.Coroa != TOdontograma::SemCoroa) {
+            const bool definitiva = d.Coroa == TOdontograma::Definitiva;
+            const QColor cor = definitiva ? CorCoroaDefinitiva : CorCoroaTemporaria;
+            QColor fundo = cor;
+            fundo.setAlpha(definitiva ? 110 : 50);
+            p.setPen(QPen(cor, qMax(2.0, c.width() * 0.07), definitiva ? Qt::SolidLine : Qt::DashLine));
+            p.setBrush(fundo);
+            p.drawRoundedRect(rCoroa.adjusted(-2, -2, 2, 2), c.width() * 0.25, c.width() * 0.25);
+        }
         QFont f = font();
         f.setPixelSize(qMax(9, int(c.width() * 0.3)));
         f.setBold(true);
@@ -168,8 +203,19 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
         p.setPen(QColor(0x30, 0x30, 0x30));
         p.drawText(rCoroa, Qt::AlignCenter, QString::number(dente));
 
-        // The five faces.
+        // A fracture: a broken line across the crown.
+        if (d.Fratura) {
+            p.setPen(QPen(CorFratura, qMax(2.0, c.width() * 0.06), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const qreal passo = rCoroa.width() / 4;
+            QPolygonF raio;
+            for (int i = 0; i <= 4; ++i)
+                raio << QPointF(rCoroa.left() + i * passo, rCoroa.center().y() + (i % 2 ? -1 : 1) * rCoroa.height() * 0.25);
+            p.drawPolyline(raio);
+        }
+
+        // The five faces; an absent tooth's are dimmed, their marks kept for when it returns.
         const QRectF r = RetanguloFaces(dente);
+        p.setOpacity(d.Ausente ? 0.35 : 1.0);
         const QRectF in = r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
         const QPointF tl = r.topLeft(), tr = r.topRight(), bl = r.bottomLeft(), br = r.bottomRight();
         const QPointF itl = in.topLeft(), itr = in.topRight(), ibl = in.bottomLeft(), ibr = in.bottomRight();
@@ -186,6 +232,7 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
         face(mesialDireita ? TOdontograma::Distal : TOdontograma::Mesial, esquerda);
         face(mesialDireita ? TOdontograma::Mesial : TOdontograma::Distal, direita);
         face(TOdontograma::OclusalIncisal, QPolygonF(in));
+        p.setOpacity(1.0);
 
         // The marks over the tooth.
         auto xis = [&](const QColor& cor) {
@@ -194,15 +241,15 @@ void TAreaOdontograma::paintEvent(QPaintEvent*)
             p.drawLine(c.topRight(), c.bottomLeft());
         };
         if (d.Extrair)
-            xis(QColor(0xE0, 0x7B, 0x00));
+            xis(CorExtrair);
         if (d.Ausente)
-            xis(QColor(0xD3, 0x2F, 0x2F));
+            xis(CorAusente);
     }
 }
 
 int TAreaOdontograma::DenteEm(const QPointF& p) const
 {
-    for (int dente : TOdontograma::Dentes())
+    for (int dente : FDentes)
         if (FaceEm(dente, p) >= 0 || RetanguloDente(dente).contains(p))
             return dente;
     return 0;
@@ -235,7 +282,7 @@ void TAreaOdontograma::mousePressEvent(QMouseEvent* e)
     const QPointF p = e->position();
     if (const int dente = DenteEm(p))
         Selecionar(dente);
-    for (int dente : TOdontograma::Dentes()) {
+    for (int dente : FDentes) {
         bool mudou = false;
         const int face = FaceEm(dente, p);
         if (face >= 0)
@@ -256,7 +303,7 @@ bool TAreaOdontograma::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
         const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
-        for (int dente : TOdontograma::Dentes()) {
+        for (int dente : FDentes) {
             const int face = FaceEm(dente, pos);
             QString texto;
             if (face >= 0)
@@ -291,6 +338,12 @@ TF_Consulta_Dentista::TF_Consulta_Dentista(QWidget* parent) : QWidget(parent)
     CBoxTipoMarcacao->setObjectName(QStringLiteral("CBoxTipoMarcacao"));
     CBoxTipoMarcacao->addItems(TOdontograma::Tipos());
     topo->addWidget(CBoxTipoMarcacao);
+    topo->addSpacing(12);
+    topo->addWidget(new QLabel(QStringLiteral("Dentição:"), this));
+    CBoxDenticao = new QComboBox(this);
+    CBoxDenticao->setObjectName(QStringLiteral("CBoxDenticao"));
+    CBoxDenticao->addItems({QStringLiteral("Permanente"), QStringLiteral("Decídua")});
+    topo->addWidget(CBoxDenticao);
     topo->addSpacing(24);
     LblPaciente = new QLabel(this);
     LblPaciente->setObjectName(QStringLiteral("LblPaciente"));
@@ -309,6 +362,22 @@ TF_Consulta_Dentista::TF_Consulta_Dentista(QWidget* parent) : QWidget(parent)
     Area = new TAreaOdontograma(FOdontograma, this);
     Area->Tipo = [this] { return TOdontograma::TTipo(qMax(0, CBoxTipoMarcacao->currentIndex())); };
     raiz->addWidget(Area, 1);
+    connect(CBoxDenticao, &QComboBox::currentIndexChanged, this, [this](int i) { Area->MostrarDeciduos(i == 1); });
+    connect(CBoxDenticao, &QComboBox::activated, this, [this] { FDenticaoEscolhida = true; });
+    // What each colour and mark of the chart means.
+    LblLegenda = new QLabel(this);
+    LblLegenda->setObjectName(QStringLiteral("LblLegenda"));
+    LblLegenda->setWordWrap(true);
+    LblLegenda->setText(QStringList{Amostra(QColor(0x1E, 0x5A, 0xD6), QStringLiteral("&#9632;"), QStringLiteral("Cárie")),
+                                    Amostra(Qt::black, QStringLiteral("&#9632;"), QStringLiteral("Face ausente")),
+                                    Amostra(CorAusente, QStringLiteral("&#10006;"), QStringLiteral("Dente Ausente")),
+                                    Amostra(CorExtrair, QStringLiteral("&#10006;"), QStringLiteral("Extrair")),
+                                    Amostra(CorFratura, QStringLiteral("&#8767;"), QStringLiteral("Fratura")),
+                                    Amostra(CorCoroaDefinitiva, QStringLiteral("&#9635;"), QStringLiteral("Coroa Definitiva")),
+                                    Amostra(CorCoroaTemporaria, QStringLiteral("&#9633;"), QStringLiteral("Coroa Temporária")),
+                                    QStringLiteral("<i>o mesmo tipo clicado de novo desfaz a marcação</i>")}
+                            .join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
+    raiz->addWidget(LblLegenda);
 
     // Saving and the tooth's history: only for a chart bound to a consultation.
     auto* rodape = new QHBoxLayout;
@@ -368,8 +437,9 @@ void TF_Consulta_Dentista::MostrarQuadrante(int quadrante)
 {
     static const char* nomes[] = {"Superior Direito", "Superior Esquerdo", "Inferior Esquerdo", "Inferior Direito"};
     QStringList dentes;
-    for (int n = 1; n <= 8; ++n)
-        dentes << QString::number(quadrante * 10 + n);
+    const bool deciduos = Area->Deciduos();
+    for (int n = 1; n <= (deciduos ? 5 : 8); ++n)
+        dentes << QString::number((deciduos ? quadrante + 4 : quadrante) * 10 + n);
     LblQuadrante->setText(QStringLiteral("<b>Quadrante %1 - %2</b><br>%3")
                               .arg(quadrante)
                               .arg(QString::fromUtf8(nomes[quadrante - 1]), dentes.join(QStringLiteral("  "))));
@@ -399,10 +469,14 @@ void TF_Consulta_Dentista::Vincular(const TContexto& contexto, int consulta, con
 void TF_Consulta_Dentista::Carregar()
 {
     try {
-        const TOdontogramaConsulta c = TOdontogramas(FContexto->Conexao, FContexto->Sessao).Carregar(FConsulta);
+        TOdontogramas regras(FContexto->Conexao, FContexto->Sessao);
+        const TOdontogramaConsulta c = regras.Carregar(FConsulta);
         FPaciente = c.Paciente;
         FOdontograma = c.Atual;
         FOrigens = c.Origens;
+        // A child sees the milk teeth first; the other set stays a click away.
+        if (!FDenticaoEscolhida)
+            CBoxDenticao->setCurrentIndex(regras.Crianca(FPaciente, QDate::currentDate()) ? 1 : 0);
     } catch (const TErroBanco& e) {
         Dialogos().Erro(QStringLiteral("Erro: ") + e.Mensagem());
     }

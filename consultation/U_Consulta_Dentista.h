@@ -34,6 +34,11 @@ public:
     int DenteSelecionado() const { return FSelecionado; }
     void Selecionar(int dente);
 
+    // The set drawn: the 32 permanent teeth or the 20 deciduous ones.
+    void MostrarDeciduos(bool sim);
+    bool Deciduos() const { return FDeciduos; }
+    const QList<int>& DentesMostrados() const { return FDentes; }
+
     std::function<TOdontograma::TTipo()> Tipo;
     // Extra tooltip lines for a tooth (face -1) or one of its faces; empty: none.
     std::function<QString(int dente, int face)> Detalhe;
@@ -57,10 +62,12 @@ private:
     int FaceEm(int dente, const QPointF& p) const;
     TOdontograma& FOdontograma;
     int FSelecionado = 0;
+    bool FDeciduos = false;
+    QList<int> FDentes;
 };
 
-// "Consulta Dentista": the chart of the permanent teeth, marked by clicks with the type
-// chosen. Unless "Gravar Odontograma" stores them, the marks are a visual aid of this
+// "Consulta Dentista": the chart of the permanent or the deciduous teeth (the latter
+// first for a patient under 12), marked by clicks with the type chosen. Unless "Gravar Odontograma" stores them, the marks are a visual aid of this
 // consultation: closing discards them. Bound to a consultation (Vincular) it opens with
 // the patient's chart as of that consultation and can show a tooth's history.
 class TF_Consulta_Dentista : public QWidget {
@@ -92,6 +99,8 @@ public:
     QLabel* LblSituacao;
     QPushButton* BtnGravarOdontograma;
     QPushButton* BtnHistoricoDente;
+    QComboBox* CBoxDenticao;       // "Permanente" / "Decídua"
+    QLabel* LblLegenda;
 
 private:
     void Carregar();
@@ -103,5 +112,6 @@ private:
     int FPaciente = -1;
     QHash<QString, TOrigemMarca> FOrigens;
     bool FAlterado = false;
+    bool FDenticaoEscolhida = false;   // by the user: kept over reloads
     QPointer<TF_HistoricoDente> FHistorico;
 };

@@ -387,6 +387,10 @@ void TF_Historico::AbrirDigitalizacao(int linha)
 {
     if (linha < 0 || linha >= FDigitalizacoes.size() || !AbrirImagem)
         return;
+    // A scanned document is part of the patient's record: its opening is logged as the
+    // scanning screen logs it (the consultation screen's "Digitalizações" comes here too).
+    if (FContexto.Log)
+        FContexto.Log->Registrar(FPaciente, TLogAcesso::Abrir, QStringLiteral("Digitalizações"));
     AbrirImagem(FDigitalizacoes.at(linha).first, FDigitalizacoes.at(linha).second);
 }
 

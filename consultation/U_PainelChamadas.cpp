@@ -27,7 +27,8 @@ TF_PainelChamadas::TF_PainelChamadas(TContexto contexto, QWidget* parent)
     setObjectName(QStringLiteral("TF_PainelChamadas"));
     setWindowTitle(QStringLiteral("Painel de Chamadas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("TF_PainelChamadas { %1 } QLabel { color: white; }").arg(Fundo));
+    // Only the panel's own labels are white: its message boxes keep the normal colours.
+    setStyleSheet(QStringLiteral("TF_PainelChamadas { %1 } TF_PainelChamadas > QLabel { color: white; }").arg(Fundo));
     setAttribute(Qt::WA_StyledBackground);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(40, 30, 40, 30);

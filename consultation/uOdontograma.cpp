@@ -20,6 +20,20 @@ QList<int> TOdontograma::Dentes()
     return r;
 }
 
+QList<int> TOdontograma::DentesDeciduos()
+{
+    QList<int> r;
+    for (int q = 5; q <= 8; ++q)
+        for (int d = 1; d <= 5; ++d)
+            r << q * 10 + d;
+    return r;
+}
+
+QList<int> TOdontograma::TodosDentes()
+{
+    return Dentes() + DentesDeciduos();
+}
+
 QString TOdontograma::NomeFace(int dente, TFace face)
 {
     switch (face) {
@@ -40,7 +54,7 @@ QString TOdontograma::NomeFace(int dente, TFace face)
 void TOdontograma::Limpar()
 {
     FDentes.clear();
-    for (int d : Dentes())
+    for (int d : TodosDentes())
         FDentes.insert(d, TDente{});
 }
 
@@ -52,21 +66,28 @@ bool TOdontograma::ClicarDente(int dente, TTipo tipo)
     // A visible "X" lies over the tooth: the click reaches the mark.
     if (d.Ausente)
         return ClicarX(dente, false, tipo);
-    if (d.Extrair)
+    if (d.Extrair && tipo != DenteAusente)
         return ClicarX(dente, true, tipo);
     switch (tipo) {
-    case DenteAusente: {
+    case DenteAusente:
+        // The faces keep their marks under the "X": removing it gives them back.
         d.Ausente = true;
-        const TCor cor = d.Faces[Mesial] != Preta ? Preta : Branca;
-        for (TCor& f : d.Faces)
-            f = cor;
+        d.Extrair = false;
         return true;
-    }
     case Extrair:
         if (d.Faces[OclusalIncisal] == Preta)
             return false;
         d.Extrair = true;
         return true;
+    case Fratura:
+        d.Fratura = !d.Fratura;
+        return true;
+    case CoroaDefinitiva:
+    case CoroaTemporaria: {
+        const TCoroa coroa = tipo == CoroaDefinitiva ? Definitiva : Temporaria;
+        d.Coroa = d.Coroa == coroa ? SemCoroa : coroa;
+        return true;
+    }
     default:
         return false;
     }
@@ -74,18 +95,25 @@ bool TOdontograma::ClicarDente(int dente, TTipo tipo)
 
 bool TOdontograma::ClicarFace(int dente, TFace face, TTipo tipo)
 {
-    if (!FDentes.contains(dente) || face < 0 || face >= NFaces || tipo != Carie)
+    if (!FDentes.contains(dente) || face < 0 || face >= NFaces)
+        return false;
+    // Marks of the whole tooth may be given on its faces too.
+    if (tipo == Fratura || tipo == CoroaDefinitiva || tipo == CoroaTemporaria)
+        return ClicarDente(dente, tipo);
+    if (tipo != Carie || FDentes[dente].Ausente)
         return false;
     TCor& f = FDentes[dente].Faces[face];
-    if (f == Preta || f == Azul)
+    if (f == Preta)
         return false;
-    f = Azul;
+    // Caries on a caries face: a mistake or a treated one, undone.
+    f = f == Azul ? Branca : Azul;
     return true;
 }
 
 bool TOdontograma::ClicarX(int dente, bool extracao, TTipo tipo)
 {
-    if (!FDentes.contains(dente) || tipo != Extrair)
+    // The "X" goes with "Extrair", or with the type that made it.
+    if (!FDentes.contains(dente) || (tipo != Extrair && !(tipo == DenteAusente && !extracao)))
         return false;
     bool& x = extracao ? FDentes[dente].Extrair : FDentes[dente].Ausente;
     if (!x)

@@ -35,6 +35,12 @@ void Aplicar(TOdontograma::TDente& d, int face, const QString& marcacao)
         d.Ausente = true;
     else if (marcacao == TOdontogramas::Extrair)
         d.Extrair = true;
+    else if (marcacao == TOdontogramas::Fratura)
+        d.Fratura = true;
+    else if (marcacao == TOdontogramas::CoroaDefinitiva)
+        d.Coroa = TOdontograma::Definitiva;
+    else if (marcacao == TOdontogramas::CoroaTemporaria)
+        d.Coroa = TOdontograma::Temporaria;
     else if (marcacao == TOdontogramas::Carie && faceValida)
         d.Faces[face] = TOdontograma::Azul;
     else if (marcacao == TOdontogramas::Escura && faceValida)
@@ -53,6 +59,12 @@ QString TOdontogramas::NomeMarcacao(const QString& codigo)
         return QStringLiteral("Cárie");
     if (codigo == Escura)
         return QStringLiteral("Face ausente");
+    if (codigo == Fratura)
+        return QStringLiteral("Fratura");
+    if (codigo == CoroaDefinitiva)
+        return QStringLiteral("Coroa Definitiva");
+    if (codigo == CoroaTemporaria)
+        return QStringLiteral("Coroa Temporária");
     if (codigo == Limpo)
         return QStringLiteral("Sem marcações");
     return codigo;
@@ -65,6 +77,10 @@ QList<QPair<int, QString>> TOdontogramas::Marcas(const TOdontograma::TDente& den
         r.append({-1, Ausente});
     if (dente.Extrair)
         r.append({-1, Extrair});
+    if (dente.Fratura)
+        r.append({-1, Fratura});
+    if (dente.Coroa != TOdontograma::SemCoroa)
+        r.append({-1, dente.Coroa == TOdontograma::Definitiva ? CoroaDefinitiva : CoroaTemporaria});
     for (int f = 0; f < TOdontograma::NFaces; ++f) {
         if (dente.Faces[f] == TOdontograma::Azul)
             r.append({f, Carie});
@@ -133,7 +149,7 @@ TOdontogramaConsulta TOdontogramas::Reproduzir(const QList<TLinha>& linhas, int 
         for (qsizetype k = i; k < j; ++k)
             Aplicar(novos[linhas[k].Dente], linhas[k].Face, linhas[k].Marcacao);
         for (auto it = novos.cbegin(); it != novos.cend(); ++it) {
-            if (!TOdontograma::Dentes().contains(it.key()))
+            if (!TOdontograma::TodosDentes().contains(it.key()))
                 continue;
             QSet<QString> antes;
             for (const auto& [face, marca] : Marcas(r.Atual.Dente(it.key())))
@@ -176,6 +192,15 @@ bool TOdontogramas::LerConsulta(int consulta, int& paciente, QDateTime& data)
     return true;
 }
 
+bool TOdontogramas::Crianca(int paciente, const QDate& dia)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT Data_Nascimento FROM KV_Clinica_Paciente WHERE Ordem = :p"));
+    if (!q.Param(QStringLiteral("p"), paciente).Abrir())
+        return false;
+    const QDate nascimento = q.Data(QStringLiteral("Data_Nascimento"));
+    return nascimento.isValid() && nascimento <= dia && nascimento.addYears(TOdontograma::IdadeDeciduos) > dia;
+}
+
 TResultadoConsulta TOdontogramas::Gravar(int consulta, const TOdontograma& odontograma)
 {
     if (!FSessao.FDentista)
@@ -197,7 +222,7 @@ TResultadoConsulta TOdontogramas::Gravar(int consulta, const TOdontograma& odont
         .Param(QStringLiteral("c"), consulta)
         .Executar();
     int dentes = 0;
-    for (int dente : TOdontograma::Dentes()) {
+    for (int dente : TOdontograma::TodosDentes()) {
         const TOdontograma::TDente& d = odontograma.Dente(dente);
         if (d == anterior.Dente(dente))
             continue;

@@ -55,6 +55,9 @@ public:
     static inline const QString Extrair = QStringLiteral("EXTRAIR");   // the extraction "X"
     static inline const QString Carie = QStringLiteral("CARIE");       // a blue face
     static inline const QString Escura = QStringLiteral("ESCURA");     // a black face
+    static inline const QString Fratura = QStringLiteral("FRATURA");
+    static inline const QString CoroaDefinitiva = QStringLiteral("COROA_DEF");
+    static inline const QString CoroaTemporaria = QStringLiteral("COROA_TEMP");
     static inline const QString Limpo = QStringLiteral("LIMPO");       // no marks left
     // What the user reads for a code.
     static QString NomeMarcacao(const QString& codigo);
@@ -65,6 +68,8 @@ public:
     // The chart of the consultation's patient as of that consultation (later ones
     // are left out). An unknown consultation gives an empty chart and patient -1.
     TOdontogramaConsulta Carregar(int consulta);
+    // A patient under TOdontograma::IdadeDeciduos on `dia` (false when the birth date is unknown).
+    bool Crianca(int paciente, const QDate& dia);
     // Stores the chart for the consultation (see above). Dentists only. Numero: how
     // many teeth were stored.
     TResultadoConsulta Gravar(int consulta, const TOdontograma& odontograma);

@@ -84,6 +84,29 @@ TResultadoConsulta TPrescricoes::Cancelar(int prescricao, const QString& motivo,
     return q.LinhasAfetadas() > 0 ? TResultadoConsulta::Sucesso(prescricao) : TResultadoConsulta::NaoFeito();
 }
 
+QString TPrescricoes::RecusaImpressao(int consulta, int prescricao)
+{
+    if (prescricao <= 0) {
+        TConsulta q(FConexao, QStringLiteral("SELECT COUNT(*) Total FROM KV_Clinica_Consulta_Prescricao"
+                                             " WHERE Ordem_Consulta = :c AND Excluido = 0"
+                                             " AND Data_Hora_Cancelamento IS NULL"
+                                             " AND (Motivo_Cancelamento IS NULL OR Motivo_Cancelamento = '')"));
+        q.Param(QStringLiteral("c"), consulta).Abrir();
+        return q.Inteiro(QStringLiteral("Total")) > 0
+                   ? QString()
+                   : QStringLiteral("Nenhuma receita / prescrição válida para imprimir nesta consulta.");
+    }
+    TConsulta q(FConexao, QStringLiteral("SELECT Excluido, Motivo_Cancelamento, Data_Hora_Cancelamento"
+                                         " FROM KV_Clinica_Consulta_Prescricao WHERE Ordem = :o AND Ordem_Consulta = :c"));
+    if (!q.Param(QStringLiteral("o"), prescricao).Param(QStringLiteral("c"), consulta).Abrir()
+        || q.Inteiro(QStringLiteral("Excluido")) != 0)
+        return QStringLiteral("Receita / Prescrição não encontrada.");
+    const QString motivo = q.Texto(QStringLiteral("Motivo_Cancelamento"));
+    if (!motivo.isEmpty() || !q.Valor(QStringLiteral("Data_Hora_Cancelamento")).isNull())
+        return QStringLiteral("Receita / Prescrição CANCELADA: não pode ser impressa nem assinada.\nMotivo: %1").arg(motivo);
+    return {};
+}
+
 QVariantMap TPrescricoes::ParametrosImpressao(int consulta, int prescricao)
 {
     return {{QStringLiteral("Ordem_Consulta"), QString::number(consulta)},

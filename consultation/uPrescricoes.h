@@ -41,6 +41,10 @@ public:
     TResultadoConsulta Cancelar(int prescricao, const QString& motivo, int usuario);
     static constexpr int MaxMotivo = 120;
 
+    // Why the prescription (0: every one of the consultation) cannot be printed or signed:
+    // a cancelled or deleted one, or none left to print. Empty when it can.
+    QString RecusaImpressao(int consulta, int prescricao);
+
     // Report parameters: the consultation and the prescription, "0" meaning all of them.
     static QVariantMap ParametrosImpressao(int consulta, int prescricao);
     // "Modelo1" printing with the date, "Modelo2" without.

@@ -137,6 +137,19 @@ std::optional<TItemRelatorio> TArmazemRelatorios::ItemPorNome(const QString& pas
     return LerItem(q);
 }
 
+QList<TItemRelatorio> TArmazemRelatorios::ItensPorNome(const QString& pasta, const QString& nome)
+{
+    TConsulta q(FConexao, QStringLiteral("SELECT Rel.item_id, Rel.folder_id, Rel.item_name, Rel.item_size, Rel.modified, Rel.deleted"
+                                         " FROM rb_folder Pasta INNER JOIN rb_item Rel ON Rel.folder_id = Pasta.folder_id"
+                                         " WHERE Pasta.folder_id > 0 AND Pasta.folder_name = :pasta AND Rel.item_name = :nome"
+                                         " AND Rel.deleted IS NULL ORDER BY Rel.item_id"));
+    q.Param(QStringLiteral("pasta"), pasta).Param(QStringLiteral("nome"), nome).Executar();
+    QList<TItemRelatorio> l;
+    while (q.Proximo())
+        l.append(LerItem(q));
+    return l;
+}
+
 std::optional<TItemRelatorio> TArmazemRelatorios::Item(int id)
 {
     TConsulta q(FConexao, QStringLiteral("SELECT %1 FROM rb_item WHERE item_id = :id").arg(CamposItem));

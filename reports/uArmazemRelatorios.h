@@ -56,6 +56,8 @@ public:
     QList<TItemRelatorio> ItensDaPasta(const QString& pasta);
     // The live template named `nome` in folder `pasta` (the oldest when several).
     std::optional<TItemRelatorio> ItemPorNome(const QString& pasta, const QString& nome);
+    // Every live template named `nome` in folder `pasta`, oldest first.
+    QList<TItemRelatorio> ItensPorNome(const QString& pasta, const QString& nome);
     std::optional<TItemRelatorio> Item(int id);
     // The folder's name (empty when there is none).
     QString NomePasta(int id);

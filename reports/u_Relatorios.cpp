@@ -1,6 +1,8 @@
 #include "u_Relatorios.h"
 
+#include "U_EscolhaModelo.h"
 #include "U_Visualizador.h"
+#include "app/uLogAcesso.h"
 #include "app/uParametrosSql.h"
 #include "platform/db/uErroBanco.h"
 #include "platform/ui/uDialogos.h"
@@ -10,6 +12,7 @@
 #include "schema/uGerenciadorTabela.h"
 
 #include <QApplication>
+#include <QListWidget>
 
 namespace {
 
@@ -106,18 +109,39 @@ TF_Visualizador* ExibeRelatorio(TContexto& c, const QString& item_id, QWidget* p
     return VisualizarRelatorio(c, modelo, parametros, pai);
 }
 
+namespace {
+TF_Visualizador* ImprimirItem(TContexto& c, int id, const QString& pasta, const QString& nome,
+                              const QVariantMap& parametros, QWidget* pai)
+{
+    // The preview logs the patients it shows once their document is produced
+    // (TAcessosRelatorio): a missing template or a refused parameter logs nothing.
+    return VisualizarRelatorio(c, TArmazemRelatorios(c.Conexao).Template(id), parametros, pai);
+}
+} // namespace
+
 TF_Visualizador* ImprimirRelatorio(TContexto& c, const QString& pasta, const QString& nome, const QVariantMap& parametros, QWidget* pai)
 {
     try {
         PrepararRelatorios(c);
-        TArmazemRelatorios armazem(c.Conexao);
-        const auto item = armazem.ItemPorNome(pasta, nome);
-        if (!item) {
+        const QList<TItemRelatorio> itens = TArmazemRelatorios(c.Conexao).ItensPorNome(pasta, nome);
+        if (itens.isEmpty()) {
             Dialogos().Aviso(QStringLiteral("Não foram encontrados relatórios no diretório especificado"));
             return nullptr;
         }
-        TDireitosRelatorios(c.Sessao).ExigirImprimir(item->Nome);
-        return VisualizarRelatorio(c, armazem.Template(item->Id), parametros, pai);
+        TDireitosRelatorios(c.Sessao).ExigirImprimir(nome);
+        if (itens.size() == 1)
+            return ImprimirItem(c, itens.first().Id, pasta, nome, parametros, pai);
+        // Several share the name: the user chooses which one prints.
+        auto* lista = new TF_EscolhaModelo(itens, DonoDaPrevia(pai));
+        QObject::connect(lista, &TF_EscolhaModelo::Escolhido, lista, [c, pasta, nome, parametros, pai](int id) mutable {
+            try {
+                ImprimirItem(c, id, pasta, nome, parametros, pai);
+            } catch (const TErroBanco& e) {
+                Dialogos().Erro(e.Mensagem());
+            }
+        });
+        lista->open();
+        lista->LBoxListaRelatorios->setFocus();
     } catch (const TErroBanco& e) {
         Dialogos().Erro(e.Mensagem());
     } catch (const TErroRelatorio& e) {

@@ -23,6 +23,9 @@ TF_Visualizador* ExibeRelatorio(TContexto& contexto, const QString& item_id, QWi
 
 // The screens' hook: the live template `nome` of folder `pasta` with the screen's named
 // parameters. None found: "Não foram encontrados relatórios no diretório especificado".
+// Several with that name: their list (TF_EscolhaModelo) is shown and the one chosen prints
+// later (nullptr now). A consultation's document (parameter Ordem_Consulta) shown on the
+// screen is an "Imprimir" access in the context's log.
 TF_Visualizador* ImprimirRelatorio(TContexto& contexto, const QString& pasta, const QString& nome,
                                    const QVariantMap& parametros, QWidget* pai = nullptr);
 

@@ -466,7 +466,9 @@ void TF_Digitalizacao::TrocarProfissional()
     const int linha = FGrade->LinhaAtual();
     if (linha < 0)
         return;
-    FOrdemDigitalizacao = FGrade->OrdemDaLinha(linha);
+    // Only the professional of the highlighted entry changes: the form keeps the entry it
+    // shows, and its next save writes that one.
+    FOrdemTroca = FGrade->OrdemDaLinha(linha);
     AbrirProfissionais(true);
 }
 
@@ -479,7 +481,11 @@ void TF_Digitalizacao::EscolherProfissional()
     PnlProfissionais->hide();
     if (FTrocando) {
         FTrocando = false;
-        FRegras.TrocarProfissional(FOrdemDigitalizacao, profissional);
+        FRegras.TrocarProfissional(FOrdemTroca, profissional);
+        // The entry in the form is the one re-assigned: its next save keeps the new one.
+        if (FOrdemTroca == FOrdemDigitalizacao)
+            FOrdemProfissional = profissional;
+        FOrdemTroca = -1;
         Listar();
         return;
     }

@@ -114,5 +114,6 @@ private:
     QString FExtensao = QStringLiteral("JPG");
     QList<QImage> FPaginasExtras;
     bool FTrocando = false;     // the professionals panel re-assigns a listed entry
+    int FOrdemTroca = -1;       // that entry; the one in the form stays FOrdemDigitalizacao
     bool FPreenchendo = false;  // fields set by the program, not typed
 };

@@ -14,10 +14,32 @@ namespace ImagemDigitalizada {
 
 namespace {
 
-TLeitura Ler(QIODevice* dispositivo)
+// Qt refuses to decode a picture larger than its allocation limit (far below an A4
+// page at 600 dpi); the limit is raised to what this picture needs, which our own
+// dimension checks keep bounded.
+void PermitirAlocacao(const QSize& tamanho)
+{
+    const qint64 megas = (qint64(tamanho.width()) * tamanho.height() * 4) / (1024 * 1024) + 1;
+    const int atual = QImageReader::allocationLimit();
+    if (atual != 0 && atual < megas)
+        QImageReader::setAllocationLimit(int(megas));
+}
+
+// libjpeg fills a file cut short with grey and reports success: a whole JPEG ends with
+// its EOI marker after the last scan (entropy-coded data never holds FF D9).
+bool JpegCompleto(const QByteArray& bytes)
+{
+    const qsizetype inicioScan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    return inicioScan >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9", 2), inicioScan + 2) > inicioScan;
+}
+
+TLeitura Ler(const QByteArray& bytes)
 {
     TLeitura r;
-    QImageReader leitor(dispositivo);
+    QByteArray copia = bytes;
+    QBuffer dispositivo(&copia);
+    dispositivo.open(QIODevice::ReadOnly);
+    QImageReader leitor(&dispositivo);
     leitor.setAutoTransform(false);
     const QByteArray formato = leitor.format().toLower();
     if (formato != "png" && formato != "jpeg" && formato != "jpg") {
@@ -33,6 +55,11 @@ TLeitura Ler(QIODevice* dispositivo)
     if (tamanho.width() > MaxLado || tamanho.height() > MaxLado
         || qint64(tamanho.width()) * tamanho.height() > MaxPixels) {
         r.Erro = QStringLiteral("A imagem é grande demais (%1 x %2 pixels).").arg(tamanho.width()).arg(tamanho.height());
+        return r;
+    }
+    PermitirAlocacao(tamanho);
+    if (formato != "png" && !JpegCompleto(bytes)) {
+        r.Erro = QStringLiteral("A imagem está danificada e não pôde ser lida.");
         return r;
     }
     if (!leitor.read(&r.Imagem) || r.Imagem.isNull()) {
@@ -66,17 +93,19 @@ TLeitura LerArquivo(const QString& caminho)
         r.Erro = QStringLiteral("Não foi possível abrir o arquivo: ") + arquivo.errorString();
         return r;
     }
-    r = Ler(&arquivo);
+    const QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError) {
+        r.Erro = QStringLiteral("Não foi possível ler o arquivo: ") + arquivo.errorString();
+        return r;
+    }
+    r = Ler(bytes);
     r.Extensao = extensao;
     return r;
 }
 
 TLeitura LerBytes(const QByteArray& bytes)
 {
-    QByteArray copia = bytes;
-    QBuffer buffer(&copia);
-    buffer.open(QIODevice::ReadOnly);
-    return Ler(&buffer);
+    return Ler(bytes);
 }
 
 QImage DeBase64(const QString& base64)

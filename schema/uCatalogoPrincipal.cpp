@@ -119,6 +119,8 @@ const QList<TTabelaCatalogo>& CatalogoPrincipal()
              // where the file is; the file's password is never kept.
              {"Certificado_Digital", "Varchar(max)"},
              {"Certificado_Arquivo", "Varchar(max)"},
+             // Digits only; a signed prescription needs the certificate holder's to match.
+             {"CPF", "Varchar(11)"},
          },
          // Passwords are kept as hashes, longer than the first column allowed.
          {{"Senha", "Varchar(255) Not Null"}},

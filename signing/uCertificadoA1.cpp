@@ -16,6 +16,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace {
 
@@ -72,10 +73,67 @@ QDateTime Momento(const ASN1_TIME* t)
                      QTime(partes.tm_hour, partes.tm_min, partes.tm_sec), QTimeZone::utc());
 }
 
+bool SoDigitos(const QString& s, int n)
+{
+    if (s.size() != n)
+        return false;
+    for (QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// ICP-Brasil, people: other name 2.16.76.1.3.1 holds the birth date (ddmmaaaa) followed
+// by the CPF, then further registrations.
+QString CpfNomeAlternativo(X509* cert)
+{
+    auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
+    if (!nomes)
+        return QString();
+    ASN1_OBJECT* pessoaFisica = OBJ_txt2obj("2.16.76.1.3.1", 1);
+    QString cpf;
+    for (int i = 0; i < sk_GENERAL_NAME_num(nomes) && cpf.isEmpty(); ++i) {
+        ASN1_OBJECT* tipo = nullptr;
+        ASN1_TYPE* valor = nullptr;
+        if (!GENERAL_NAME_get0_otherName(sk_GENERAL_NAME_value(nomes, i), &tipo, &valor) || !valor || !pessoaFisica
+            || OBJ_cmp(tipo, pessoaFisica) != 0)
+            continue;
+        switch (valor->type) {
+        case V_ASN1_OCTET_STRING:
+        case V_ASN1_PRINTABLESTRING:
+        case V_ASN1_UTF8STRING:
+        case V_ASN1_IA5STRING: {
+            const ASN1_STRING* s = valor->value.asn1_string;
+            const QString texto = QString::fromLatin1(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)),
+                                                      ASN1_STRING_length(s));
+            if (SoDigitos(texto.mid(8, 11), 11))
+                cpf = texto.mid(8, 11);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ASN1_OBJECT_free(pessoaFisica);
+    GENERAL_NAMES_free(nomes);
+    return cpf;
+}
+
+QString CpfDoCertificado(X509* cert, const QString& titular)
+{
+    const QString alternativo = CpfNomeAlternativo(cert);
+    if (!alternativo.isEmpty())
+        return alternativo;
+    const int doisPontos = titular.lastIndexOf(u':');
+    const QString final = doisPontos < 0 ? QString() : titular.mid(doisPontos + 1).trimmed();
+    return SoDigitos(final, 11) ? final : QString();
+}
+
 TDadosCertificado LerDados(X509* cert)
 {
     TDadosCertificado d;
     d.Titular = NomeComum(X509_get_subject_name(cert));
+    d.Cpf = CpfDoCertificado(cert, d.Titular);
     d.Emissor = NomeComum(X509_get_issuer_name(cert));
     d.ValidoDe = Momento(X509_get0_notBefore(cert));
     d.ValidoAte = Momento(X509_get0_notAfter(cert));
@@ -89,6 +147,13 @@ TDadosCertificado LerDados(X509* cert)
 QString Data(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
+
+QString TDadosCertificado::NomeTitular() const
+{
+    const int doisPontos = Titular.lastIndexOf(u':');
+    return doisPontos > 0 && SoDigitos(Titular.mid(doisPontos + 1).trimmed(), 11) ? Titular.left(doisPontos).trimmed()
+                                                                                : Titular;
+}
 
 TDadosCertificado TDadosCertificado::DeDer(const QByteArray& der)
 {

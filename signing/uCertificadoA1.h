@@ -27,6 +27,12 @@ constexpr qint64 LimitePdf = 256LL * 1024 * 1024;
 struct TDadosCertificado {
     QString Titular;     // subject's common name
     QString Emissor;     // issuer's common name
+    // The holder's CPF (11 digits) as ICP-Brasil certificates for people carry it: in the
+    // subject alternative name (other name 2.16.76.1.3.1: birth date, then the CPF) or
+    // after the last ":" of the common name. Empty when the certificate has none.
+    QString Cpf;
+    // The holder's name without the ":CPF" part.
+    QString NomeTitular() const;
     QDateTime ValidoDe;  // UTC
     QDateTime ValidoAte; // UTC
     QByteArray Der;      // the certificate itself (public part only)

@@ -10,6 +10,52 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+namespace {
+
+struct TTitularCadastro {
+    QString Nome;
+    QString Cpf;
+};
+
+TTitularCadastro LerUsuario(TConexao& conexao, int ordemUsuario)
+{
+    TConsulta q(conexao, QStringLiteral("Select Nome, CPF From KV_Clinica_Usuario Where Ordem = :ordem"));
+    q.Param(QStringLiteral("ordem"), ordemUsuario);
+    if (!q.Abrir())
+        return {};
+    QString cpf = q.Texto(QStringLiteral("CPF"));
+    cpf.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return {q.Texto(QStringLiteral("Nome")), cpf};
+}
+
+QString Formatado(const QString& cpf)
+{
+    return cpf.size() == 11 ? QStringLiteral("%1.%2.%3-%4").arg(cpf.mid(0, 3), cpf.mid(3, 3), cpf.mid(6, 3), cpf.mid(9, 2))
+                            : cpf;
+}
+
+// The certificate belongs to the user: the CPF it carries is the one on record.
+void ConferirTitular(const TDadosCertificado& d, const TTitularCadastro& u, bool exigirCpfCadastro)
+{
+    if (u.Cpf.isEmpty()) {
+        if (exigirCpfCadastro)
+            throw TErroAssinatura(QStringLiteral("O CPF de %1 não está informado no Cadastro de Usuários: sem ele não "
+                                                 "é possível conferir que o certificado (de %2) é do profissional.")
+                                      .arg(u.Nome, d.NomeTitular()));
+        return;
+    }
+    if (d.Cpf.isEmpty())
+        throw TErroAssinatura(QStringLiteral("O certificado de %1 não informa CPF (não é um certificado ICP-Brasil de "
+                                             "pessoa física): não pode assinar por %2.")
+                                  .arg(d.NomeTitular(), u.Nome));
+    if (d.Cpf != u.Cpf)
+        throw TErroAssinatura(QStringLiteral("O certificado é de %1 (CPF %2), não de %3 (CPF %4): a receita só pode "
+                                             "ser assinada com o certificado do próprio profissional.")
+                                  .arg(d.NomeTitular(), Formatado(d.Cpf), u.Nome, Formatado(u.Cpf)));
+}
+
+} // namespace
+
 std::optional<TCertificadosProfissionais::TGuardado> TCertificadosProfissionais::Ler(int ordemUsuario)
 {
     TConsulta q(FConexao, QStringLiteral("Select Certificado_Digital, Certificado_Arquivo From KV_Clinica_Usuario"
@@ -25,6 +71,7 @@ TDadosCertificado TCertificadosProfissionais::Definir(int ordemUsuario, const QS
 {
     const QString caminho = QFileInfo(arquivo).absoluteFilePath();
     const TDadosCertificado dados = TCertificadoA1::Abrir(caminho, senha).Dados();
+    ConferirTitular(dados, LerUsuario(FConexao, ordemUsuario), false);
     TConsulta(FConexao, QStringLiteral("Update KV_Clinica_Usuario Set Certificado_Digital = :cert,"
                                        " Certificado_Arquivo = :arquivo Where Ordem = :ordem"))
         .Param(QStringLiteral("cert"), QString::fromLatin1(dados.Der.toBase64()))
@@ -74,6 +121,7 @@ TCertificadoA1 TReceitaAssinada::AbrirCertificado(int profissional, const QByteA
         throw TErroAssinatura(QStringLiteral("O arquivo \"%1\" não contém mais o certificado cadastrado para o "
                                              "profissional (%2): escolha-o de novo no Cadastro de Usuários.")
                                   .arg(guardado->Arquivo, guardado->Dados.Titular));
+    ConferirTitular(cert.Dados(), LerUsuario(FConexao, profissional), true);
     return cert;
 }
 

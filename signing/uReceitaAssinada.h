@@ -23,6 +23,7 @@ public:
     // Opens the file with the password (used only for that), refuses it as
     // TCertificadoA1::Abrir does (an expired one included) and keeps its public part
     // and location. Throws TErroAssinatura; TErroBanco.
+    // A user with a CPF on record gets only a certificate whose holder has that CPF.
     TDadosCertificado Definir(int ordemUsuario, const QString& arquivo, const QByteArray& senha);
     void Remover(int ordemUsuario);
 
@@ -42,7 +43,9 @@ public:
     // The patient's folder: characters a file name cannot hold become "_".
     static QString Pasta(const QString& raizDados, int codigoPaciente, const QString& paciente);
     // Opens the professional's kept certificate file with the password; refuses a file
-    // whose certificate is not the one kept for the professional. Throws TErroAssinatura.
+    // whose certificate is not the one kept for the professional, and a certificate whose
+    // holder is not the professional (their CPFs differ, or either is unknown), naming
+    // whose it is. Throws TErroAssinatura.
     TCertificadoA1 AbrirCertificado(int profissional, const QByteArray& senha);
     // Renders, signs and saves; returns the signed file. Nothing is left behind on a
     // failure. Throws TErroAssinatura (report and database errors included).

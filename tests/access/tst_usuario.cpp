@@ -59,11 +59,15 @@ private slots:
         QTest::addColumn<int>("perfil");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("campo");
-        QTest::newRow("sem-apelido") << "" << "" << "" << -1 << -1 << QStringLiteral("Informe o apelido!") << "edt_Apelido";
-        QTest::newRow("sem-nome") << "ANA" << " " << "" << -1 << -1 << QStringLiteral("Informe o nome!") << "edt_Nome";
-        QTest::newRow("novo-sem-senha") << "ANA" << "ANA" << "" << -1 << 1 << QStringLiteral("Informe a senha!") << "edt_Senha";
-        QTest::newRow("sem-perfil") << "ANA" << "ANA" << "x" << -1 << -1 << QStringLiteral("Informe o Perfil!") << "CBoxPerfil";
-        QTest::newRow("existente-sem-senha") << "ANA" << "ANA" << "" << 5 << 1 << QString() << QString();
+        QTest::addColumn<QString>("cpf");
+        QTest::newRow("sem-apelido") << "" << "" << "" << -1 << -1 << QStringLiteral("Informe o apelido!") << "edt_Apelido" << "";
+        QTest::newRow("sem-nome") << "ANA" << " " << "" << -1 << -1 << QStringLiteral("Informe o nome!") << "edt_Nome" << "";
+        QTest::newRow("novo-sem-senha") << "ANA" << "ANA" << "" << -1 << 1 << QStringLiteral("Informe a senha!") << "edt_Senha" << "";
+        QTest::newRow("sem-perfil") << "ANA" << "ANA" << "x" << -1 << -1 << QStringLiteral("Informe o Perfil!") << "CBoxPerfil" << "";
+        QTest::newRow("existente-sem-senha") << "ANA" << "ANA" << "" << 5 << 1 << QString() << QString() << "";
+        QTest::newRow("cpf-valido") << "ANA" << "ANA" << "" << 5 << 1 << QString() << QString() << "12345678909";
+        QTest::newRow("cpf-invalido") << "ANA" << "ANA" << "" << 5 << 1 << QStringLiteral("CPF inválido!") << "edt_CPF"
+                                      << "12345678900";
     }
     void validacao()
     {
@@ -74,7 +78,9 @@ private slots:
         QFETCH(int, perfil);
         QFETCH(QString, mensagem);
         QFETCH(QString, campo);
+        QFETCH(QString, cpf);
         TUsuarios::TUsuario u;
+        u.CPF = cpf;
         u.Ordem = ordem;
         u.Apelido = apelido;
         u.Nome = nome;
@@ -109,6 +115,9 @@ private slots:
         QVERIFY(lido->Senha.isEmpty());
         QCOMPARE(lido->Valor, QStringLiteral("150,00"));
         QCOMPARE(lido->Unidade, FUnidade);
+        u.CPF = QStringLiteral("12345678909");
+        usuarios.Gravar(u);
+        QCOMPARE(usuarios.Ler(u.Ordem)->CPF, QStringLiteral("12345678909"));
 
         // The sign-in finds the user and accepts the password typed at registration.
         TParametrosSQL sessao;

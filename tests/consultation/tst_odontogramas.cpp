@@ -44,13 +44,21 @@ class TstOdontogramas : public QObject {
                                                      q.Texto(QStringLiteral("Marcacao")));
         return r;
     }
+    // An absent tooth as charts made it before absent teeth kept their faces: the "X"
+    // and five black faces (rows such charts stored, still read).
+    static void AusenteEscuro(O& o, int dente)
+    {
+        o.ClicarDente(dente, O::DenteAusente);
+        for (O::TCor& f : o.Alterar(dente).Faces)
+            f = O::Preta;
+    }
     // Caries on two faces of 36 and tooth 18 absent.
     static O Primeiro()
     {
         O o;
         o.ClicarFace(36, O::Mesial, O::Carie);
         o.ClicarFace(36, O::OclusalIncisal, O::Carie);
-        o.ClicarDente(18, O::DenteAusente);
+        AusenteEscuro(o, 18);
         return o;
     }
 
@@ -204,7 +212,7 @@ private slots:
         const QStringList antes = Retrato();
         O outro;
         outro.ClicarFace(21, O::Distal, O::Carie);
-        outro.ClicarDente(38, O::DenteAusente);
+        AusenteEscuro(outro, 38);
         R r = Odontogramas();
         int vezes = 0;
         r.DefinirGancho([&](const QString& p) {
@@ -218,6 +226,37 @@ private slots:
         QVERIFY(r.Gravar(FC1, outro).Ok);
         QCOMPARE(Texto(Odontogramas().Carregar(FC2).Atual.Dente(38)), QStringLiteral("X-ppppp"));
         QVERIFY(Odontogramas().Carregar(FC2).Atual.Dente(36).Limpo());
+    }
+
+    // Fractures and crowns are stored and read back; an absent tooth keeps its caries
+    // under the "X"; deciduous teeth are kept like the others.
+    void fraturaCoroaEDeciduos()
+    {
+        O o;
+        o.ClicarFace(46, O::Distal, O::Carie);
+        o.ClicarDente(46, O::DenteAusente);
+        o.ClicarDente(11, O::Fratura);
+        o.ClicarDente(21, O::CoroaTemporaria);
+        o.ClicarDente(84, O::CoroaDefinitiva);
+        o.ClicarFace(75, O::OclusalIncisal, O::Carie);
+        QCOMPARE(Odontogramas().Gravar(FC1, o).Numero, 5);
+        const O lido = Odontogramas().Carregar(FC2).Atual;
+        QVERIFY(lido.Dente(46).Ausente);
+        QCOMPARE(lido.Dente(46).Faces[O::Distal], O::Azul);
+        QVERIFY(lido.Dente(11).Fratura);
+        QCOMPARE(lido.Dente(21).Coroa, O::Temporaria);
+        QCOMPARE(lido.Dente(84).Coroa, O::Definitiva);
+        QCOMPARE(lido.Dente(75).Faces[O::OclusalIncisal], O::Azul);
+        QCOMPARE(R::NomeMarcacao(R::CoroaTemporaria), QStringLiteral("Coroa Temporária"));
+        // Taken back at the next consultation: the tooth gets its faces back.
+        O depois = lido;
+        QVERIFY(depois.ClicarDente(46, O::DenteAusente));
+        QVERIFY(depois.ClicarDente(21, O::CoroaTemporaria));
+        QVERIFY(Odontogramas().Gravar(FC2, depois).Ok);
+        const O hoje = Odontogramas().Carregar(FC3).Atual;
+        QVERIFY(!hoje.Dente(46).Ausente);
+        QCOMPARE(hoje.Dente(46).Faces[O::Distal], O::Azul);
+        QCOMPARE(hoje.Dente(21).Coroa, O::SemCoroa);
     }
 
     // Refused without writing: a user who is not a dentist, an unknown consultation.

@@ -1,6 +1,8 @@
 // What the consultation screen, its prescription page, the predefined-text screen
 // and the reception's calls panel decide themselves.
 #include "app/uGerais.h"
+#include "app/uLogAcesso.h"
+#include "app/u_Principal.h"
 #include "consultation/U_Consulta.h"
 #include "consultation/U_ConsultaPrescricao.h"
 #include "consultation/U_PainelChamadas.h"
@@ -8,6 +10,7 @@
 #include "consultation/U_PainelTextoPredefinido.h"
 #include "consultation/U_Texto_Predefinido.h"
 #include "consultation/uLeitorChamados.h"
+#include "consultation/uPrescricoes.h"
 #include "consultation/uTextosPredefinidos.h"
 #include "platform/rtf/uRtf.h"
 #include "platform/ui/uDialogosTeste.h"
@@ -15,12 +18,17 @@
 #include "tests/support/uQuedaServidor.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -30,7 +38,23 @@ class TstTelasConsulta : public QObject {
     TFixtureAgenda F;
     std::unique_ptr<TGerais> FGerais;
     int FProf = -1;
-    TContexto Contexto() { return TContexto{F.C(), *FGerais, F.Sessao, nullptr}; }
+    TContexto Contexto(TF_Principal* principal = nullptr, TLogAcesso* log = nullptr)
+    {
+        return TContexto{F.C(), *FGerais, F.Sessao, principal, log};
+    }
+    // A consultation of today already finished, for the done list.
+    void Finalizar(int consulta)
+    {
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Consulta SET Hora_Inicio = :i, Hora_Fim = :f WHERE Ordem = :o"),
+                   {{QStringLiteral("i"), QTime(9, 0)}, {QStringLiteral("f"), QTime(9, 30)}, {QStringLiteral("o"), consulta}});
+    }
+    QStringList TextosPrescricoes(int consulta)
+    {
+        QStringList r;
+        for (const TPrescricao& p : TPrescricoes(F.C()).Listar(consulta))
+            r << TRtf::TextoPlano(p.Prescricao).trimmed();
+        return r;
+    }
 
     static QByteArray Rtf(const QString& texto)
     {
@@ -230,6 +254,194 @@ private slots:
         QVERIFY(Coluna(c, QStringLiteral("Hora_Inicio")).isNull());
     }
 
+    // A prescription being written is kept when the professional moves to another page:
+    // shown again on return, its auto-save still running, and saved by the finish.
+    void prescricaoSobreviveATrocaDePagina()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("TROCA DE PAGINA"));
+        TF_Consulta t(Contexto());
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        QVERIFY(t.Iniciar());
+        TPaginaPrescricao* p = t.Prescricao;
+        QWidget* ficha = t.PgCtrlPrescricao->widget(0);
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Amoxicilina 500 mg"));
+        QVERIFY(p->AutoGravacaoAtiva());
+
+        t.PgCtrlPrescricao->setCurrentWidget(ficha);
+        QCOMPARE(p->RichAreaPrescricao->toPlainText(), QStringLiteral("Amoxicilina 500 mg"));
+        QVERIFY(p->AutoGravacaoAtiva());
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        QCOMPARE(p->RichAreaPrescricao->toPlainText(), QStringLiteral("Amoxicilina 500 mg"));
+        QVERIFY(!p->ImgGravaPrescricao->isHidden());
+        Digitar(p->RichAreaPrescricao, QStringLiteral(" 8/8h"));
+
+        t.PgCtrlPrescricao->setCurrentWidget(ficha);
+        QVERIFY(t.Finalizar());
+        QCOMPARE(TextosPrescricoes(c), QStringList{QStringLiteral("Amoxicilina 500 mg 8/8h")});
+        QVERIFY(dialogos->Mensagens().isEmpty());
+
+        // The auto-save fires while another page is shown.
+        const int d = NaFila(QStringLiteral("AUTO GRAVACAO"));
+        t.Atualizar();
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, d));
+        QVERIFY(t.Iniciar());
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Dipirona"));
+        t.PgCtrlPrescricao->setCurrentWidget(ficha);
+        p->TimerAutoGravar->setInterval(1);
+        QTRY_COMPARE(TextosPrescricoes(d), QStringList{QStringLiteral("Dipirona")});
+        QVERIFY(!p->AutoGravacaoAtiva());
+        // Cancelling keeps what was typed too.
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        Digitar(p->RichAreaPrescricao, QStringLiteral("Soro"));
+        t.PgCtrlPrescricao->setCurrentWidget(ficha);
+        QVERIFY(t.Cancelar());
+        QCOMPARE(TextosPrescricoes(d), (QStringList{QStringLiteral("Dipirona"), QStringLiteral("Soro")}));
+    }
+
+    // Complaint, conduct and prescription answer the same formatting keys; a formatted
+    // complaint or conduct has something to save.
+    void teclasDeFormatacao()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("FORMATACAO"));
+        TF_Consulta t(Contexto());
+        t.show();
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        QVERIFY(t.Iniciar());
+        TPaginaPrescricao* p = t.Prescricao;
+        auto formatar = [&](QTextEdit* ed, QToolButton* gravar) {
+            Digitar(ed, QStringLiteral("texto"));
+            if (gravar)
+                gravar->hide();
+            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClick(ed, Qt::Key_I, Qt::ControlModifier);
+            QTest::keyClick(ed, Qt::Key_U, Qt::ControlModifier);
+            const QTextCharFormat f = ed->textCursor().charFormat();
+            QVERIFY(f.fontWeight() >= QFont::Bold);
+            QVERIFY(f.fontItalic());
+            QVERIFY(f.fontUnderline());
+            QTest::keyClick(ed, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(ed->textCursor().currentList());
+            QCOMPARE(ed->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+            QTest::keyClick(ed, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(!ed->textCursor().currentList());
+            if (gravar)
+                QVERIFY(!gravar->isHidden());
+        };
+        formatar(t.RichQueixasExame, t.ImgGravaQueixarConsulta);
+        formatar(t.RichConduta, t.ImgGravaConduta);
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        p->NovaPrescricao();
+        formatar(p->RichAreaPrescricao, nullptr);
+        // Ctrl+U went to the focused editor, not to the prescription through the menu.
+        QVERIFY(dialogos->Mensagens().isEmpty());
+    }
+
+    // A screen left open overnight: every refresh, the age and the history check use the
+    // server's date of that moment.
+    void filaDepoisDaMeiaNoite()
+    {
+        TDialogosTesteEscopo dialogos;
+        const QDate hoje = QDate::currentDate();
+        const int deOntem = NaFila(QStringLiteral("ATENDIDO ANTES"));
+        const int paciente = F.NovoPaciente(950, QStringLiteral("DEPOIS DA MEIA NOITE"));
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Paciente SET Data_Nascimento = :d WHERE Ordem = :o"),
+                   {{QStringLiteral("d"), QDateTime(hoje.addDays(1).addYears(-30), QTime(0, 0))}, {QStringLiteral("o"), paciente}});
+        // Finished today: history only once today is another day.
+        Finalizar(F.Consulta(FProf, paciente, hoje, false, false, false, 40));
+        const int deAmanha = F.Consulta(FProf, paciente, hoje.addDays(1), false, false, false, 1);
+
+        TF_Consulta t(Contexto());
+        QVERIFY(Linha(t, TF_Consulta::LNormal, deOntem) >= 0);
+        QCOMPARE(Linha(t, TF_Consulta::LNormal, deAmanha), -1);
+        t.DataServidor = [hoje] { return hoje.addDays(1); };
+        t.Atualizar();
+        QCOMPARE(t.Dia(), hoje.addDays(1));
+        QCOMPARE(Linha(t, TF_Consulta::LNormal, deOntem), -1);
+        const int linha = Linha(t, TF_Consulta::LNormal, deAmanha);
+        QVERIFY(linha >= 0);
+        QCOMPARE(t.Linhas(TF_Consulta::LRealizadas).size(), 0);
+        t.Selecionar(TF_Consulta::LNormal, linha);
+        QCOMPARE(t.LblIdade->text(), QStringLiteral("30 Anos"));
+        QVERIFY(!t.ImgExibirHistorico->isHidden());
+    }
+
+    // A prescription cancelled on the history screen is marked here and neither printed
+    // nor signed; "Imprimir Todos" still prints the valid ones.
+    void prescricaoCanceladaNaoImprime()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("RECEITA CANCELADA"));
+        TPrescricoes regras(F.C());
+        regras.Inserir(c, Rtf(QStringLiteral("Dipirona")), QString());
+        const int cancelada = regras.Inserir(c, Rtf(QStringLiteral("Amoxicilina")), QString()).Numero;
+        QVERIFY(regras.Cancelar(cancelada, QStringLiteral("dose errada"), FProf).Feito);
+        Finalizar(c);
+        TF_Principal principal(Contexto());
+        QStringList impressoes;
+        principal.ImprimirRelatorio = [&](const QString&, const QString& nome, const QVariantMap& p) {
+            impressoes << nome + QLatin1Char(':') + p.value(QStringLiteral("Ordem_Prescricao")).toString();
+        };
+        TF_Consulta t(Contexto(&principal));
+        t.Selecionar(TF_Consulta::LRealizadas, Linha(t, TF_Consulta::LRealizadas, c));
+        TPaginaPrescricao* p = t.Prescricao;
+        t.PgCtrlPrescricao->setCurrentWidget(p);
+        QCOMPARE(p->ListPrescricoes->count(), 2);
+        p->SelecionarPrescricao(1);
+        QVERIFY(!p->LblCancelada->isHidden());
+        QCOMPARE(p->LblCancelada->toolTip(), QStringLiteral("Motivo: DOSE ERRADA"));
+        QVERIFY(p->PnlBtnImpressao1->isHidden());
+        QVERIFY(p->PnlBtnReceitaAssinada->isHidden());
+        p->RbImprimirSelecionado->setChecked(true);
+        for (bool comData : {true, false}) {
+            p->Imprimir(comData);
+            QVERIFY2(dialogos->Ultimo().contains(QStringLiteral("CANCELADA")), qPrintable(dialogos->Ultimo()));
+        }
+        dialogos->Limpar();
+        p->ReceitaAssinada();
+        QVERIFY2(dialogos->Ultimo().contains(QStringLiteral("CANCELADA")), qPrintable(dialogos->Ultimo()));
+        QVERIFY(t.Painel(1) != QStringLiteral("Receita assinada gravada"));
+        QVERIFY(impressoes.isEmpty());
+
+        p->SelecionarPrescricao(0);
+        QVERIFY(p->LblCancelada->isHidden());
+        QVERIFY(!p->PnlBtnImpressao1->isHidden());
+        p->RbImprimirTodos->setChecked(true);
+        p->Imprimir(true);
+        QCOMPARE(impressoes, QStringList{QStringLiteral("Modelo1:0")});
+        // With every one cancelled there is nothing to print at all.
+        QVERIFY(regras.Cancelar(p->PrescricaoAtual(), QStringLiteral("troca"), FProf).Feito);
+        p->Imprimir(true);
+        QCOMPARE(impressoes.size(), 1);
+        QVERIFY(dialogos->Ultimo().startsWith(QStringLiteral("Nenhuma receita")));
+    }
+
+    // Selecting a consultation opens its record: one "Abrir" row naming the patient,
+    // the screen and the consultation.
+    void aberturaRegistradaNoLog()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int c = NaFila(QStringLiteral("PACIENTE DO LOG"));
+        const int paciente = Coluna(c, QStringLiteral("Ordem_Paciente")).toInt();
+        TLogAcesso log(F.C(), F.Sessao);
+        const auto antes = TLogAcesso::Consultar(F.C(), paciente, QDate::currentDate(), QDate::currentDate()).size();
+        TF_Consulta t(Contexto(nullptr, &log));
+        t.Selecionar(TF_Consulta::LNormal, Linha(t, TF_Consulta::LNormal, c));
+        const auto acessos = TLogAcesso::Consultar(F.C(), paciente, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(acessos.size(), antes + 1);
+        QCOMPARE(acessos.last().Acao, TLogAcesso::Abrir);
+        QCOMPARE(acessos.last().Tela, QStringLiteral("Consulta"));
+        QCOMPARE(acessos.last().Paciente, QStringLiteral("PACIENTE DO LOG"));
+        QCOMPARE(acessos.last().OrdemConsulta, c);
+    }
+
     void excluirPrescricaoPerguntaEImprimirSemMotor()
     {
         TDialogosTesteEscopo dialogos;
@@ -341,6 +553,33 @@ private slots:
         F.Sessao.FParametrosTela_Perfil = false;
         QCOMPARE(painel.LblPaciente->text(), QStringLiteral("B. A."));
         QCOMPARE(TChamados(F.C()).ModoNome(), TModoNomePainel::Iniciais);
+        // Its message boxes are readable: the panel's white text stays on the panel.
+        QDialog caixa(&painel);
+        auto* texto = new QLabel(QStringLiteral("Sem permissão para esse recurso!"), &caixa);
+        texto->ensurePolished();
+        painel.LblProfissional->ensurePolished();
+        QCOMPARE(painel.LblProfissional->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(texto->palette().color(QPalette::WindowText) != QColor(Qt::white));
+    }
+
+    // A long name in the done list is shown whole at 1366 pixels: it wraps.
+    void nomeLongoNaListaDeRealizadas()
+    {
+        const QString nome = QStringLiteral("MARIA APARECIDA DOS SANTOS FIGUEIREDO DE ALBUQUERQUE LIMA");
+        const int c = NaFila(nome);
+        Finalizar(c);
+        TF_Consulta t(Contexto());
+        t.resize(1366, 768);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QTableWidget* g = t.DBGrid[TF_Consulta::LRealizadas];
+        const int linha = Linha(t, TF_Consulta::LRealizadas, c);
+        QVERIFY(linha >= 0);
+        const QFontMetrics fm(g->font());
+        const QRect precisa = fm.boundingRect(QRect(0, 0, g->columnWidth(1) - 8, 10000), Qt::TextWordWrap,
+                                              g->item(linha, 1)->text());
+        QVERIFY2(g->rowHeight(linha) >= precisa.height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(g->rowHeight(linha)).arg(precisa.height())));
     }
 };
 

@@ -210,11 +210,26 @@ private slots:
     void digitalizacoes()
     {
         const int d1 = Documento(FPaciente, QStringLiteral("Raio X"));
-        Documento(FPaciente, QStringLiteral("Hemograma"));
-        TF_Historico h(Contexto(), FPaciente, TF_Historico::ModoDigitalizacoes, QString());
+        const int d2 = Documento(FPaciente, QStringLiteral("Hemograma"));
+        TLogAcesso log(F.C(), F.Sessao);
+        auto aberturas = [&] {
+            int n = 0;
+            for (const auto& a : TLogAcesso::Consultar(F.C(), FPaciente, QDate::currentDate(), QDate::currentDate()))
+                n += a.Acao == TLogAcesso::Abrir && a.Tela == u"Digitalizações" && a.OrdemPaciente == FPaciente;
+            return n;
+        };
+        const int antes = aberturas();
+        // The consultation screen's "Digitalizações" opens the history in this mode.
+        TF_Historico h(Contexto(nullptr, &log), FPaciente, TF_Historico::ModoDigitalizacoes, QString());
         QList<QPair<int, QString>> abertos;
         h.AbrirImagem = [&](int ordem, const QString& obs) { abertos << qMakePair(ordem, obs); };
         h.Carregar();
+        QCOMPARE(aberturas(), antes + 1);
+        // A document chosen in the list is logged as well.
+        h.AbrirDigitalizacao(1);
+        QCOMPARE(abertos.last().first, d2);
+        QCOMPARE(aberturas(), antes + 2);
+        abertos.removeLast();
         QCOMPARE(h.DBGridDigitalizacoes->rowCount(), 2);
         QCOMPARE(h.DBGridDigitalizacoes->item(0, 1)->text(), QStringLiteral("EXAME"));
         QCOMPARE(h.DBGridDigitalizacoes->item(0, 2)->text(), QStringLiteral("Dra. Ana"));

@@ -77,7 +77,7 @@ private slots:
             t.BtnGravarOdontograma->click();
             QVERIFY2(t.LblSituacao->text().startsWith(QStringLiteral("Odontograma gravado às ")), qPrintable(t.LblSituacao->text()));
             QVERIFY(dialogos->Textos().isEmpty());
-            QCOMPARE(Linhas(), 8);
+            QCOMPARE(Linhas(), 3);   // two caries and the "X"; the absent tooth's faces stay as they were
         }
 
         TF_Consulta c(Contexto());
@@ -103,7 +103,7 @@ private slots:
         c.AbrirOdontograma();
         QCOMPARE(c.Odontograma()->Odontograma().Dente(21).Faces[O::Vestibular], O::Branca);
         QVERIFY(c.Odontograma()->Odontograma().Dente(18).Ausente);
-        QCOMPARE(Linhas(), 8);
+        QCOMPARE(Linhas(), 3);
         c.Odontograma()->close();
     }
 
@@ -114,6 +114,8 @@ private slots:
         F.Executar(QStringLiteral("DELETE FROM KV_Clinica_Odontograma"));
         O o;
         o.ClicarDente(18, O::DenteAusente);
+        for (O::TCor& f : o.Alterar(18).Faces)   // as older charts stored an absent tooth
+            f = O::Preta;
         QVERIFY(TOdontogramas(F.C(), F.Sessao).Gravar(FAnterior, o).Ok);
         o.ClicarX(18, false, O::Extrair);
         o.ClicarFace(36, O::Distal, O::Carie);
@@ -123,7 +125,7 @@ private slots:
         t.Vincular(Contexto(), FHoje, QStringLiteral("100 - JOSE DA SILVA"));
         Mostrar(t);
         QVERIFY(!t.BtnHistoricoDente->isEnabled());
-        Clicar(t, O::Fratura, 18);   // changes nothing, selects the tooth
+        Clicar(t, O::Carie, 18);   // changes nothing, selects the tooth
         QCOMPARE(t.Area->DenteSelecionado(), 18);
         QCOMPARE(t.BtnHistoricoDente->text(), QStringLiteral("Histórico do dente 18"));
         t.BtnHistoricoDente->click();
@@ -134,13 +136,34 @@ private slots:
                                            FDataAnterior + " | Todas as faces | Face ausente | Dra. Ana",
                                            hoje + " | Dente | Retirada: Dente Ausente | Dra. Ana"}));
         h->BtnFechar->click();
-        Clicar(t, O::Fratura, 36);
+        Clicar(t, O::Carie, 36);
         t.BtnHistoricoDente->click();
         QCOMPARE(t.HistoricoDente()->Linhas(), (QStringList{hoje + " | Face Distal | Cárie | Dra. Ana"}));
-        Clicar(t, O::Fratura, 21);
+        Clicar(t, O::Carie, 21);
         t.BtnHistoricoDente->click();
         QVERIFY(t.HistoricoDente()->LblVazio->isVisibleTo(t.HistoricoDente()));
         QCOMPARE(t.HistoricoDente()->GridHistoricoDente->rowCount(), 0);
+    }
+
+    // A child's chart opens on the deciduous teeth; the other set is a choice away.
+    void criancaVeDeciduos()
+    {
+        const int crianca = F.NovoPaciente(101, QStringLiteral("ANINHA"));
+        F.Executar(QStringLiteral("UPDATE KV_Clinica_Paciente SET Data_Nascimento = :d WHERE Ordem = :o"),
+                   {{QStringLiteral("d"), QDateTime(QDate::currentDate().addYears(-7), QTime(0, 0))}, {QStringLiteral("o"), crianca}});
+        const int consulta = F.Consulta(FAna, crianca, QDate::currentDate(), false, false, false, 3);
+        TF_Consulta_Dentista t;
+        t.Vincular(Contexto(), consulta, QStringLiteral("101 - ANINHA"));
+        Mostrar(t);
+        QVERIFY(t.Area->Deciduos());
+        QCOMPARE(t.CBoxDenticao->currentText(), QStringLiteral("Decídua"));
+        Clicar(t, O::Carie, 74, O::OclusalIncisal);
+        QCOMPARE(t.Odontograma().Dente(74).Faces[O::OclusalIncisal], O::Azul);
+        t.CBoxDenticao->setCurrentIndex(0);
+        QCOMPARE(t.Area->DentesMostrados().size(), 32);
+        TF_Consulta_Dentista adulto;
+        adulto.Vincular(Contexto(), FHoje, QStringLiteral("100 - JOSE DA SILVA"));
+        QVERIFY(!adulto.Area->Deciduos());
     }
 
     // Opened with no consultation, the window is the visual aid it always was.

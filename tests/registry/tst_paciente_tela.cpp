@@ -1,4 +1,5 @@
 #include "app/uGerais.h"
+#include "app/uLogAcesso.h"
 #include "app/uParametrosSql.h"
 #include "app/u_Principal.h"
 #include "platform/db/uConsulta.h"
@@ -52,7 +53,8 @@ class TstPacienteTela : public QObject {
     std::unique_ptr<TF_Principal> FPrincipal;
     QTemporaryDir FPasta;
     TConexao& C() { return FBase.C(); }
-    TContexto Contexto() { return {C(), *FGerais, FSessao, FPrincipal.get()}; }
+    TLogAcesso* FLog = nullptr;
+    TContexto Contexto() { return {C(), *FGerais, FSessao, FPrincipal.get(), FLog}; }
 
     // A window in a mode, shown and active.
     std::unique_ptr<TF_Paciente> Abrir(int modo, int formId = -1, int ordem = -1)
@@ -328,6 +330,27 @@ private slots:
         dialogos->Limpar();
         t->ImgExcluir->click();
         QCOMPARE(dialogos->Textos(), QStringList{"Cliente não encontrado!"});
+    }
+
+    // Opening a record from the list writes its "Abrir" row naming the patient and the screen.
+    void aberturaRegistradaNoLog()
+    {
+        TDialogosTesteEscopo dialogos;
+        const int ordem = Inserir(301, QStringLiteral("MARIA DO LOG"));
+        TLogAcesso log(C(), FSessao);
+        FLog = &log;
+        auto t = Abrir(TF_Paciente::ModoCadastro);
+        FLog = nullptr;
+        const auto antes = TLogAcesso::Consultar(C(), ordem, QDate::currentDate(), QDate::currentDate()).size();
+        t->PgCtrlPrincipal->setCurrentWidget(t->Tab_Pesquisa);
+        Pesquisar(*t, QStringLiteral("MARIA DO LOG"));
+        t->BtnEditar->click();
+        QCOMPARE(t->OrdemNaTela(), ordem);
+        const auto acessos = TLogAcesso::Consultar(C(), ordem, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(acessos.size(), antes + 1);
+        QCOMPARE(acessos.last().Acao, TLogAcesso::Abrir);
+        QCOMPARE(acessos.last().Tela, QStringLiteral("Cadastro de Paciente"));
+        QCOMPARE(acessos.last().Paciente, QStringLiteral("MARIA DO LOG"));
     }
 
     void cpfEmUsoPrendeOFoco()

@@ -3,6 +3,7 @@
 #include "app/uParametrosSql.h"
 #include "platform/ui/uDialogosTeste.h"
 #include "reports/U_DesignerRelatorio.h"
+#include "reports/U_EscolhaModelo.h"
 #include "reports/U_ExploradorRelatorios.h"
 #include "reports/U_PainelRelatorios.h"
 #include "reports/U_Visualizador.h"
@@ -135,6 +136,67 @@ private slots:
         QCOMPARE(ImprimirRelatorio(C(), TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"),
                                    {{QStringLiteral("Ordem_Consultas"), QStringLiteral("1")}}), nullptr);
         QVERIFY(D->Ultimo().contains(QStringLiteral("\"Ordem_Consultas\"")));
+    }
+
+    // A consultation's document is logged as printed once it is shown, never when it
+    // failed; several templates with the name are listed, and only the chosen one prints.
+    void imprimirRegistraEEscolhe()
+    {
+        TLogAcesso log(F.C(), FSessao);
+        TContexto c{F.C(), *FGerais, FSessao, nullptr, &log};
+        auto impressoes = [&] {
+            int n = 0;
+            for (const auto& a : TLogAcesso::Consultar(F.C(), -1, QDate::currentDate(), QDate::currentDate()))
+                n += a.Acao == TLogAcesso::Imprimir && a.OrdemConsulta == FConsulta;
+            return n;
+        };
+        auto janela = []<typename T>(T*) -> T* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+                    return t;
+            return nullptr;
+        };
+        const QVariantMap p{{QStringLiteral("Ordem_Consulta"), QString::number(FConsulta)},
+                            {QStringLiteral("Ordem_Prescricao"), QStringLiteral("0")}};
+        const int antes = impressoes();
+        QCOMPARE(ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo9"), p), nullptr);
+        QVariantMap sobra = p;
+        sobra.insert(QStringLiteral("Ordem_Inexistente"), QStringLiteral("1"));
+        QCOMPARE(ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), sobra), nullptr);
+        QCOMPARE(impressoes(), antes);
+        auto* previa = ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), p);
+        QVERIFY(previa);
+        QCOMPARE(impressoes(), antes + 1);
+        Fechar(previa);
+
+        const auto original = Armazem().ItemPorNome(TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"));
+        QVERIFY(original);
+        // A second "Modelo1" of the folder, made at another second than the default one (the
+        // store keeps one item per folder, name, type and time of change).
+        QTest::qWait(1100);
+        const int copia = Armazem().Inserir(original->Pasta, QStringLiteral("Modelo1"), Armazem().Template(original->Id));
+        QCOMPARE(ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), p), nullptr);
+        TF_EscolhaModelo* lista = janela(static_cast<TF_EscolhaModelo*>(nullptr));
+        QVERIFY(lista);
+        QCOMPARE(lista->LBoxListaRelatorios->count(), 2);
+        QVERIFY(lista->LBoxListaRelatorios->item(1)->text().contains(QString::number(copia)));
+        QCOMPARE(impressoes(), antes + 1);
+        QTest::keyClick(lista->LBoxListaRelatorios, Qt::Key_Escape);
+        QVERIFY(!janela(static_cast<TF_EscolhaModelo*>(nullptr)));
+        QVERIFY(!janela(static_cast<TF_Visualizador*>(nullptr)));
+        QCOMPARE(impressoes(), antes + 1);
+
+        ImprimirRelatorio(c, TArmazemRelatorios::PastaPrincipal, QStringLiteral("Modelo1"), p);
+        lista = janela(static_cast<TF_EscolhaModelo*>(nullptr));
+        QVERIFY(lista);
+        QTest::keyClick(lista->LBoxListaRelatorios, Qt::Key_Down);
+        QTest::keyClick(lista->LBoxListaRelatorios, Qt::Key_Return);
+        previa = janela(static_cast<TF_Visualizador*>(nullptr));
+        QVERIFY2(previa, qPrintable(D->Textos().join(u'\n')));
+        QCOMPARE(impressoes(), antes + 2);
+        Fechar(previa);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        F.Executar(QStringLiteral("DELETE FROM rb_item WHERE item_id = :id"), {{QStringLiteral("id"), copia}});
     }
 
     // A preview asked for while a modal window is up (the patient's history) belongs to that

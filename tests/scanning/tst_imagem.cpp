@@ -1,6 +1,7 @@
 #include "app/uGerais.h"
 #include "scanning/uImagemDigitalizada.h"
 
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -79,6 +80,19 @@ private slots:
         QTest::newRow("outra-extensao") << "d.bmp" << png << "O arquivo não é uma imagem PNG ou JPEG." << "";
         QTest::newRow("texto") << "e.jpg" << QByteArray("não sou imagem") << "O arquivo não é uma imagem PNG ou JPEG." << "";
         QTest::newRow("truncado") << "f.png" << png.left(60) << "A imagem está danificada e não pôde ser lida." << "";
+        // A JPEG cut in the middle of its picture data is decoded by libjpeg as grey.
+        QImage ruido(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < ruido.height(); ++y)
+            for (int x = 0; x < ruido.width(); ++x)
+                ruido.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+        QByteArray jpegRuido;
+        {
+            QBuffer b(&jpegRuido);
+            b.open(QIODevice::WriteOnly);
+            ruido.save(&b, "JPEG", 95);
+        }
+        QTest::newRow("jpeg-truncado") << "i.jpg" << jpegRuido.left(jpegRuido.size() * 3 / 4)
+                                       << "A imagem está danificada e não pôde ser lida." << "";
         QTest::newRow("gigante") << "g.png" << PngMentiroso(29000, 29000)
                                  << "A imagem é grande demais (29000 x 29000 pixels)." << "";
         QTest::newRow("lado") << "h.png" << PngMentiroso(40000, 10) << "A imagem é grande demais (40000 x 10 pixels)." << "";
@@ -97,6 +111,32 @@ private slots:
             QCOMPARE(r.Imagem.size(), QSize(30, 20));
             QCOMPARE(r.Extensao, extensao);
         }
+    }
+
+    // Pictures up to the limit are read whole, an A4 page at 600 dpi among them.
+    void fotosGrandesDentroDoLimite_data()
+    {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("A4 600 dpi") << QSize(4960, 7016);
+        QTest::newRow("7000 x 7000") << QSize(7000, 7000);
+    }
+    void fotosGrandesDentroDoLimite()
+    {
+        QFETCH(QSize, tamanho);
+        QByteArray png;
+        {
+            QImage grande(tamanho, QImage::Format_RGB32);
+            grande.fill(qRgb(250, 250, 240));
+            grande.setPixel(tamanho.width() - 1, tamanho.height() - 1, qRgb(255, 0, 0));
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            QImageWriter escritor(&b, "png");
+            QVERIFY(escritor.write(grande));
+        }
+        const auto r = ImagemDigitalizada::LerArquivo(Arquivo(QStringLiteral("grande.png"), png));
+        QVERIFY2(r, qPrintable(r.Erro));
+        QCOMPARE(r.Imagem.size(), tamanho);
+        QCOMPARE(r.Imagem.pixel(tamanho.width() - 1, tamanho.height() - 1), qRgb(255, 0, 0));
     }
 
     void arquivoGrandeDemais()

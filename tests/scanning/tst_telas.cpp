@@ -5,6 +5,8 @@
 #include "scanning/U_VisualizarImagem.h"
 #include "uFixtureDigitalizacao.h"
 
+#include "app/uLogAcesso.h"
+
 #include "platform/ui/uDialogosTeste.h"
 #include "tests/platform/scanner/uSaneTeste.h"
 
@@ -26,7 +28,8 @@ class TstTelas : public QObject {
     QString FPng;
     QString FJpg;
 
-    TContexto Ctx() { return {F.C(), *FGerais, F.Sessao, nullptr}; }
+    TLogAcesso* FLog = nullptr;
+    TContexto Ctx() { return {F.C(), *FGerais, F.Sessao, nullptr, FLog}; }
     TF_Digitalizacao* Abrir(const QString& codigo = QStringLiteral("12"))
     {
         auto* t = new TF_Digitalizacao(Ctx());
@@ -238,6 +241,64 @@ private slots:
         Tecla(t, Qt::Key_Return);
         QCOMPARE(t->Grade()->Texto(0, QStringLiteral("Profissional")), QStringLiteral("DR. RUI"));
         QCOMPARE(t->OrdemProfissional(), -1);   // the next save is not affected
+    }
+
+    // Re-assigning another entry while one is being edited: the save writes the entry the
+    // form shows, never the re-assigned one.
+    void trocarProfissionalDuranteEdicao()
+    {
+        TDialogosTesteEscopo dialogos;
+        TDigitalizacoes regras(F.C(), F.Sessao);
+        TDadosDigitalizacao d;
+        d.Ordem_Paciente = FPaciente;
+        d.Ordem_Tipo = FTipo;
+        d.Observacao = QStringLiteral("PRIMEIRO");
+        const int primeiro = regras.Gravar(d, TFixtureDigitalizacao::Amostra(40, 20), QStringLiteral("JPG")).Ordens.first();
+        d.Observacao = QStringLiteral("SEGUNDO");
+        const int segundo = regras.Gravar(d, TFixtureDigitalizacao::Amostra(10, 50), QStringLiteral("JPG")).Ordens.first();
+        auto* t = Abrir();
+        int linhaPrimeiro = -1, linhaSegundo = -1;
+        for (int i = 0; i < t->Grade()->Linhas(); ++i)
+            (t->Grade()->OrdemDaLinha(i) == primeiro ? linhaPrimeiro : linhaSegundo) = i;
+        t->AbrirEntrada(linhaPrimeiro);
+        t->MmObservacao->moveCursor(QTextCursor::End);
+        QTest::keyClicks(t->MmObservacao, QStringLiteral(" REVISTO"));
+        t->DBGridDigitalizacoes->selectRow(linhaSegundo);
+        t->MenuTrocarProfissional->trigger();
+        Tecla(t, Qt::Key_Return);
+        QCOMPARE(t->OrdemDigitalizacao(), primeiro);
+        t->BtnGravar->click();
+        auto observacao = [&](int ordem) {
+            return F.Valor(QStringLiteral("Select Observacao From KV_Imagens.KV_Clinica_Digitalizacao Where Ordem = :o"),
+                           {{"o", ordem}}).toString();
+        };
+        QCOMPARE(observacao(primeiro), QStringLiteral("PRIMEIRO REVISTO"));
+        QCOMPARE(observacao(segundo), QStringLiteral("SEGUNDO"));
+        QCOMPARE(regras.Abrir(segundo)->Imagem.size(), QSize(10, 50));
+        QCOMPARE(F.Valor(QStringLiteral("Select Ordem_Medico From KV_Imagens.KV_Clinica_Digitalizacao Where Ordem = :o"),
+                         {{"o", segundo}}).toInt(), FMedico);
+    }
+
+    // Opening an entry of the list writes its "Abrir" row naming the patient and the screen.
+    void aberturaRegistradaNoLog()
+    {
+        TDialogosTesteEscopo dialogos;
+        TDigitalizacoes regras(F.C(), F.Sessao);
+        TDadosDigitalizacao d;
+        d.Ordem_Paciente = FPaciente;
+        d.Ordem_Tipo = FTipo;
+        regras.Gravar(d, TFixtureDigitalizacao::Amostra(), QStringLiteral("JPG"));
+        TLogAcesso log(F.C(), F.Sessao);
+        FLog = &log;
+        auto* t = Abrir();
+        FLog = nullptr;
+        const auto antes = TLogAcesso::Consultar(F.C(), FPaciente, QDate::currentDate(), QDate::currentDate()).size();
+        t->AbrirEntrada(0);
+        const auto acessos = TLogAcesso::Consultar(F.C(), FPaciente, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(acessos.size(), antes + 1);
+        QCOMPARE(acessos.last().Acao, TLogAcesso::Abrir);
+        QCOMPARE(acessos.last().Tela, QStringLiteral("Digitalização"));
+        QCOMPARE(acessos.last().Paciente, QStringLiteral("ANA"));
     }
 
     // Unsaved changes: closing asks; "Não" keeps the screen.

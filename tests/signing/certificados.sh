@@ -1,6 +1,7 @@
 # Throw-away certificate authority and professional certificates, made with the openssl
 # command in the folder $1: ac.pem, profissional.p12 (senha "segredo"), vencido.p12,
-# sem-chave.p12 (the certificate only), outro.p12 (another professional, same password).
+# sem-chave.p12 (the certificate only), outro.p12 (another professional, same password),
+# san.p12 (self-signed; the CPF only in the ICP-Brasil other name, as birth date + CPF).
 fazer_certificados() {
   local d=$1
   mkdir -p "$d/ac-db"
@@ -51,4 +52,8 @@ CNF
     -out "$d/vencido.p12" -passout pass:segredo || return 1
   openssl pkcs12 -export -nokeys -in "$d/profissional.pem" -certfile "$d/ac.pem" \
     -out "$d/sem-chave.p12" -passout pass:segredo || return 1
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$d/san.key" -out "$d/san.pem" -days 10 \
+    -subj "/CN=DRA ANA COM SAN" \
+    -addext "subjectAltName=otherName:2.16.76.1.3.1;OCTETSTRING:010119801234567890900000000000" 2>/dev/null || return 1
+  openssl pkcs12 -export -inkey "$d/san.key" -in "$d/san.pem" -out "$d/san.p12" -passout pass:segredo || return 1
 }

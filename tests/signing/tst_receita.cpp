@@ -44,8 +44,8 @@ private slots:
         QFile grande(Cert(QStringLiteral("grande.p12")));
         QVERIFY(grande.open(QIODevice::WriteOnly) && grande.resize(LimiteCertificado + 1));
         grande.close();
-        FProfissional = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Usuario (Codigo, Nome, Senha, CRM, Tipo)"
-                                                 " VALUES (5, 'Dra. Ana Teste', 'x', '123456-SP', '2')"));
+        FProfissional = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Usuario (Codigo, Nome, Senha, CRM, Tipo, CPF)"
+                                                 " VALUES (5, 'Dra. Ana Teste', 'x', '123456-SP', '2', '12345678909')"));
         // A name that would climb out of the folder if used as it is.
         const int paciente = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Paciente (Codigo, Nome) VALUES (10, '../../JOSÉ/ARAÚJO')"));
         FConsulta = F.Inserir(QStringLiteral("INSERT INTO KV_Clinica_Consulta (Data_Agendado, Ordem_Paciente, Ordem_Profissional)"
@@ -148,6 +148,44 @@ private slots:
         } catch (const TErroAssinatura& e) {
             QVERIFY2(e.Mensagem().contains(QStringLiteral("não contém mais o certificado cadastrado")), qPrintable(e.Mensagem()));
         }
+    }
+
+    // Only the professional's own certificate signs: the CPF it carries (in the holder's
+    // name or in the ICP-Brasil other name) must be the one on record, and the message
+    // says whose certificate it is.
+    void titularDoCertificado()
+    {
+        TCertificadosProfissionais certificados(F.C());
+        auto cpf = [&](const QVariant& valor) {
+            F.Executar(QStringLiteral("UPDATE KV_Clinica_Usuario SET CPF = :c WHERE Ordem = :o"),
+                       {{QStringLiteral("c"), valor}, {QStringLiteral("o"), FProfissional}});
+        };
+        auto recusa = [](const std::function<void()>& passo) {
+            try {
+                passo();
+            } catch (const TErroAssinatura& e) {
+                return e.Mensagem();
+            }
+            return QString();
+        };
+        // Someone else's certificate is not taken for a user with a CPF on record.
+        QString m = recusa([&] { certificados.Definir(FProfissional, Cert(QStringLiteral("outro.p12")), "segredo"); });
+        QVERIFY2(m.contains(QStringLiteral("O certificado é de DR OUTRO TESTE (CPF 987.654.321-00), não de Dra. Ana Teste")),
+                 qPrintable(m));
+        // One kept before the CPF was on record does not sign once it is, nor while it is missing.
+        cpf(QVariant(QMetaType(QMetaType::QString)));
+        certificados.Definir(FProfissional, Cert(QStringLiteral("outro.p12")), "segredo");
+        m = recusa([&] { TReceitaAssinada(F.C()).AbrirCertificado(FProfissional, "segredo"); });
+        QVERIFY2(m.contains(QStringLiteral("O CPF de Dra. Ana Teste não está informado")), qPrintable(m));
+        cpf(QStringLiteral("12345678909"));
+        m = recusa([&] { TReceitaAssinada(F.C()).AbrirCertificado(FProfissional, "segredo"); });
+        QVERIFY2(m.contains(QStringLiteral("O certificado é de DR OUTRO TESTE")), qPrintable(m));
+        // The CPF in the subject alternative name counts as in the holder's name.
+        const TDadosCertificado san = certificados.Definir(FProfissional, Cert(QStringLiteral("san.p12")), "segredo");
+        QCOMPARE(san.Cpf, QStringLiteral("12345678909"));
+        QCOMPARE(san.NomeTitular(), QStringLiteral("DRA ANA COM SAN"));
+        QCOMPARE(TReceitaAssinada(F.C()).AbrirCertificado(FProfissional, "segredo").Dados().Cpf, QStringLiteral("12345678909"));
+        certificados.Definir(FProfissional, Cert(QStringLiteral("profissional.p12")), "segredo");
     }
 
     void semCertificadoCadastrado()

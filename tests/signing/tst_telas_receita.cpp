@@ -53,7 +53,8 @@ private slots:
         FProfissional = A.CriarUsuario(7, QStringLiteral("Dra. Ana Teste"), QStringLiteral("x"), perfil,
                                        {{QStringLiteral("Apelido"), QStringLiteral("ANA")},
                                         {QStringLiteral("Tipo"), QStringLiteral("2")},
-                                        {QStringLiteral("CRM"), QStringLiteral("123456-SP")}});
+                                        {QStringLiteral("CRM"), QStringLiteral("123456-SP")},
+                                        {QStringLiteral("CPF"), QStringLiteral("12345678909")}});
         A.Sessao.FOrdem_Usuario = QString::number(FProfissional);
         A.Sessao.FCodigo_Usuario = QStringLiteral("7");
         P = std::make_unique<TF_Principal>(A.Contexto());
