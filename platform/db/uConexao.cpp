@@ -329,8 +329,7 @@ void TConexao::ConfirmarTransacao()
     // with the server can be looked up once it is back (and never written twice).
     QVariant numero;
     if (FDialeto->Motor() == TMotor::PostgreSQL) {
-        QSqlQuery n(FDb);
-        ++FComandos;
+        QSqlQuery n(FDb);   // not counted: part of the COMMIT
         if (!n.exec(QStringLiteral("SELECT txid_current_if_assigned()")) || !n.next()) {
             const QSqlError erro = n.lastError();
             QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
