@@ -329,7 +329,8 @@ private slots:
         opcoes.ArquivoConfig = arquivoConfig;
         opcoes.Executavel = QCoreApplication::applicationFilePath();
         opcoes.RaizDados = C().Config().RaizDados;
-        QCOMPARE(inicio.Executar(opcoes), TInicializacao::TResultado::Pronto);
+        const auto resultado = inicio.Executar(opcoes);
+        QVERIFY2(resultado == TInicializacao::TResultado::Pronto, qPrintable(dialogos.Textos().join(u'\n')));
         auto conexao = inicio.TomarConexao();
         TConsulta q(*conexao, QStringLiteral("SELECT COUNT(*) FROM KV_Clinica_Paciente WHERE Codigo = 3"));
         QVERIFY(q.Abrir());

@@ -5,6 +5,7 @@
 # without private key give status 1, a clear line and no file.
 set -u
 PROGRAMA=$1
+SENHA=${2:-tarvenco}
 AQUI=$(dirname "$0")
 PASTA=$(mktemp -d)
 trap 'rm -rf "$PASTA"' EXIT
@@ -14,7 +15,7 @@ falha() { echo "FALHOU: $*"; exit 1; }
 fazer_certificados "$PASTA/c" || falha "certificados de teste"
 printf '[PARAMETROS]\nBANCO=SQLITE\nSERVIDOR=assinatura\n' > "$PASTA/Config.ini"
 "$PROGRAMA" --preparar-banco --config "$PASTA/Config.ini" >/dev/null || falha "preparar-banco"
-"$PROGRAMA" --relatorio "App_Quelvora/Modelo1" --parametro Ordem_Consulta=1 --pdf "$PASTA/receita.pdf" \
+printf '%s\n' "$SENHA" | "$PROGRAMA" --usuario 1 --relatorio "App_Quelvora/Modelo1" --parametro Ordem_Consulta=1 --pdf "$PASTA/receita.pdf" \
   --config "$PASTA/Config.ini" >/dev/null 2>&1 || falha "receita em PDF"
 
 saida=$(echo segredo | "$PROGRAMA" --assinar-pdf "$PASTA/receita.pdf" --certificado "$PASTA/c/profissional.p12" \

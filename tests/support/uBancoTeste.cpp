@@ -50,11 +50,12 @@ void TBancoTeste::ApagarBases(const TConfigBanco& config)
 TBancoTeste::TBancoTeste()
 {
     static QAtomicInteger<int> contador;
-    // The process id alone is not unique on a server shared by several test runs (process
-    // ids of separate sandboxes repeat): a random part keeps one run from dropping
-    // another's database.
-    static const QString execucao = QString::number(QRandomGenerator::system()->generate(), 36);
-    const QString sufixo = QStringLiteral("_t%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(execucao).arg(++contador);
+    // Named by a random part, not the process id: process ids of separate sandboxes repeat
+    // on a server shared by several test runs, and one run would drop another's database.
+    // Short, so that a restored copy's name and its logins' names stay within 63 characters.
+    static const QString execucao = QString::number(QRandomGenerator::system()->bounded(36 * 36 * 36 * 36 * 36), 36)
+                                        .rightJustified(5, QLatin1Char('0'));
+    const QString sufixo = QStringLiteral("_t%1_%2").arg(execucao).arg(++contador);
     FConfig = ConfigPara(Raiz(), sufixo);
     if (MotorPedido() == TMotor::PostgreSQL && qEnvironmentVariable("QUELVORA_TESTE_PGPORTA").isEmpty()) {
         FFalha = QStringLiteral("QUELVORA_TESTE_PGPORTA não definida (use o comando de testes do README)");
