@@ -63,23 +63,25 @@ TF_Parametros::TF_Parametros(TContexto contexto, QWidget* parent)
     CkHabilitar_Caixa_Atendimento = caixa(consulta, layout, QStringLiteral("Habilitar_Caixa_Atendimento"),
                                           QStringLiteral("Habilitar Caixa no Atendimento"));
     auto* linhaChat = new QHBoxLayout;
-    linhaChat->addWidget(new QLabel(QStringLiteral("Tamanho máximo de arquivo no Chat (MB):"), consulta));
-    EdtTamanho_Max_Arquivo_Chat = new QSpinBox(consulta);
-    EdtTamanho_Max_Arquivo_Chat->setObjectName(QStringLiteral("EdtTamanho_Max_Arquivo_Chat"));
-    EdtTamanho_Max_Arquivo_Chat->setRange(1, 500);
-    connect(EdtTamanho_Max_Arquivo_Chat, &QSpinBox::editingFinished, this, [this] {
-        Proteger([this] { FParametros.GravarTamanhoArquivoChat(EdtTamanho_Max_Arquivo_Chat->value()); });
-    });
-    linhaChat->addWidget(EdtTamanho_Max_Arquivo_Chat);
+    // A labelled number whose new value is written when the user leaves the field.
+    auto numero = [&](const QString& nome, const QString& rotulo, int maximo, auto gravar) {
+        linhaChat->addWidget(new QLabel(rotulo, consulta));
+        auto* campo = new QSpinBox(consulta);
+        campo->setObjectName(nome);
+        campo->setRange(1, maximo);
+        connect(campo, &QSpinBox::editingFinished, this, [this, campo, gravar] {
+            Proteger([&] { (FParametros.*gravar)(campo->value()); });
+        });
+        linhaChat->addWidget(campo);
+        return campo;
+    };
+    EdtTamanho_Max_Arquivo_Chat = numero(QStringLiteral("EdtTamanho_Max_Arquivo_Chat"),
+                                         QStringLiteral("Tamanho máximo de arquivo no Chat (MB):"), 500,
+                                         &TParametrosGerais::GravarTamanhoArquivoChat);
     linhaChat->addSpacing(20);
-    linhaChat->addWidget(new QLabel(QStringLiteral("Tempo limite de cada consulta dos relatórios (s):"), consulta));
-    EdtTempo_Limite_Relatorio = new QSpinBox(consulta);
-    EdtTempo_Limite_Relatorio->setObjectName(QStringLiteral("EdtTempo_Limite_Relatorio"));
-    EdtTempo_Limite_Relatorio->setRange(1, 3600);
-    connect(EdtTempo_Limite_Relatorio, &QSpinBox::editingFinished, this, [this] {
-        Proteger([this] { FParametros.GravarTempoLimiteRelatorio(EdtTempo_Limite_Relatorio->value()); });
-    });
-    linhaChat->addWidget(EdtTempo_Limite_Relatorio);
+    EdtTempo_Limite_Relatorio = numero(QStringLiteral("EdtTempo_Limite_Relatorio"),
+                                       QStringLiteral("Tempo limite de cada consulta dos relatórios (s):"), 3600,
+                                       &TParametrosGerais::GravarTempoLimiteRelatorio);
     linhaChat->addStretch();
     layout->addLayout(linhaChat);
     BtnComandoBanco = new QPushButton(QStringLiteral("Comando no Banco"), consulta);

@@ -110,8 +110,7 @@ TF_Visualizador* ExibeRelatorio(TContexto& c, const QString& item_id, QWidget* p
 }
 
 namespace {
-TF_Visualizador* ImprimirItem(TContexto& c, int id, const QString& pasta, const QString& nome,
-                              const QVariantMap& parametros, QWidget* pai)
+TF_Visualizador* ImprimirItem(TContexto& c, int id, const QVariantMap& parametros, QWidget* pai)
 {
     // The preview logs the patients it shows once their document is produced
     // (TAcessosRelatorio): a missing template or a refused parameter logs nothing.
@@ -130,12 +129,12 @@ TF_Visualizador* ImprimirRelatorio(TContexto& c, const QString& pasta, const QSt
         }
         TDireitosRelatorios(c.Sessao).ExigirImprimir(nome);
         if (itens.size() == 1)
-            return ImprimirItem(c, itens.first().Id, pasta, nome, parametros, pai);
+            return ImprimirItem(c, itens.first().Id, parametros, pai);
         // Several share the name: the user chooses which one prints.
         auto* lista = new TF_EscolhaModelo(itens, DonoDaPrevia(pai));
-        QObject::connect(lista, &TF_EscolhaModelo::Escolhido, lista, [c, pasta, nome, parametros, pai](int id) mutable {
+        QObject::connect(lista, &TF_EscolhaModelo::Escolhido, lista, [c, parametros, pai](int id) mutable {
             try {
-                ImprimirItem(c, id, pasta, nome, parametros, pai);
+                ImprimirItem(c, id, parametros, pai);
             } catch (const TErroBanco& e) {
                 Dialogos().Erro(e.Mensagem());
             }

@@ -64,6 +64,16 @@ class TstTelas : public QObject {
         return pronto.wait(30000);
     }
 
+    // One entry of the fixture's patient and type, saved through the rules; its key.
+    int GravarEntrada(const QString& observacao = {}, const QImage& imagem = TFixtureDigitalizacao::Amostra())
+    {
+        TDadosDigitalizacao d;
+        d.Ordem_Paciente = FPaciente;
+        d.Ordem_Tipo = FTipo;
+        d.Observacao = observacao;
+        return TDigitalizacoes(F.C(), F.Sessao).Gravar(d, imagem, QStringLiteral("JPG")).Ordens.first();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -195,14 +205,8 @@ private slots:
     void excluir()
     {
         TDialogosTesteEscopo dialogos;
-        TDigitalizacoes regras(F.C(), F.Sessao);
-        TDadosDigitalizacao d;
-        d.Ordem_Paciente = FPaciente;
-        d.Ordem_Tipo = FTipo;
-        d.Observacao = QStringLiteral("PRIMEIRO");
-        const int primeiro = regras.Gravar(d, TFixtureDigitalizacao::Amostra(), QStringLiteral("JPG")).Ordens.first();
-        d.Observacao = QStringLiteral("SEGUNDO");
-        const int segundo = regras.Gravar(d, TFixtureDigitalizacao::Amostra(), QStringLiteral("JPG")).Ordens.first();
+        const int primeiro = GravarEntrada(QStringLiteral("PRIMEIRO"));
+        const int segundo = GravarEntrada(QStringLiteral("SEGUNDO"));
         auto* t = Abrir();
         QCOMPARE(t->Grade()->Linhas(), 2);
 
@@ -229,11 +233,7 @@ private slots:
     void trocarProfissional()
     {
         TDialogosTesteEscopo dialogos;
-        TDigitalizacoes regras(F.C(), F.Sessao);
-        TDadosDigitalizacao d;
-        d.Ordem_Paciente = FPaciente;
-        d.Ordem_Tipo = FTipo;
-        regras.Gravar(d, TFixtureDigitalizacao::Amostra(), QStringLiteral("JPG"));
+        GravarEntrada();
         auto* t = Abrir();
         t->DBGridDigitalizacoes->selectRow(0);
         t->MenuTrocarProfissional->trigger();
@@ -248,14 +248,8 @@ private slots:
     void trocarProfissionalDuranteEdicao()
     {
         TDialogosTesteEscopo dialogos;
-        TDigitalizacoes regras(F.C(), F.Sessao);
-        TDadosDigitalizacao d;
-        d.Ordem_Paciente = FPaciente;
-        d.Ordem_Tipo = FTipo;
-        d.Observacao = QStringLiteral("PRIMEIRO");
-        const int primeiro = regras.Gravar(d, TFixtureDigitalizacao::Amostra(40, 20), QStringLiteral("JPG")).Ordens.first();
-        d.Observacao = QStringLiteral("SEGUNDO");
-        const int segundo = regras.Gravar(d, TFixtureDigitalizacao::Amostra(10, 50), QStringLiteral("JPG")).Ordens.first();
+        const int primeiro = GravarEntrada(QStringLiteral("PRIMEIRO"), TFixtureDigitalizacao::Amostra(40, 20));
+        const int segundo = GravarEntrada(QStringLiteral("SEGUNDO"), TFixtureDigitalizacao::Amostra(10, 50));
         auto* t = Abrir();
         int linhaPrimeiro = -1, linhaSegundo = -1;
         for (int i = 0; i < t->Grade()->Linhas(); ++i)
@@ -274,7 +268,7 @@ private slots:
         };
         QCOMPARE(observacao(primeiro), QStringLiteral("PRIMEIRO REVISTO"));
         QCOMPARE(observacao(segundo), QStringLiteral("SEGUNDO"));
-        QCOMPARE(regras.Abrir(segundo)->Imagem.size(), QSize(10, 50));
+        QCOMPARE(TDigitalizacoes(F.C(), F.Sessao).Abrir(segundo)->Imagem.size(), QSize(10, 50));
         QCOMPARE(F.Valor(QStringLiteral("Select Ordem_Medico From KV_Imagens.KV_Clinica_Digitalizacao Where Ordem = :o"),
                          {{"o", segundo}}).toInt(), FMedico);
     }
@@ -283,11 +277,7 @@ private slots:
     void aberturaRegistradaNoLog()
     {
         TDialogosTesteEscopo dialogos;
-        TDigitalizacoes regras(F.C(), F.Sessao);
-        TDadosDigitalizacao d;
-        d.Ordem_Paciente = FPaciente;
-        d.Ordem_Tipo = FTipo;
-        regras.Gravar(d, TFixtureDigitalizacao::Amostra(), QStringLiteral("JPG"));
+        GravarEntrada();
         TLogAcesso log(F.C(), F.Sessao);
         FLog = &log;
         auto* t = Abrir();
